@@ -1,0 +1,51 @@
+// The device wrapper: creates and owns the render device for the demo window, keeps its
+// capabilities, draws one line of text, and holds the camera and projection.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/zel_object.h"
+#include "platform/d3d9/device.h"
+#include "platform/d3dx9/d3dx9.h"
+
+class TzelD3D : public TzelObject {
+ public:
+  TzelD3D(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, bool trueColor, bool fullScreen,
+          bool hardwareVertexProcessing, bool depthBuffer, bool stencilBuffer, bool vSync,
+          bool requireVertexShader20, int32_t multiSampleType);
+  ~TzelD3D() override;
+
+  void CreateFont(int32_t height);
+  void DrawText(int32_t x, int32_t y, const std::string& text, D3DCOLOR color);
+  static DWORD FloatBits(float f);
+  void ClearTarget(D3DCOLOR color);
+  void GetBackBufferDesc(D3DSURFACE_DESC& desc);
+  void SetProjection(float aspect, float zNear, float zFar, float fovY);
+  void ResetCamera(float x, float y, float z);
+  void UpdateView();
+
+  bool FullScreen = false;
+  bool HardwareVertexProcessing = false;
+  HRESULT CreateResult = 0;
+  int32_t Width = 0, Height = 0;
+  int32_t HalfWidth = 0, HalfHeight = 0;
+  bool TrueColor = false;
+  bool DepthBuffer = false;
+  bool StencilBuffer = false;
+  int32_t MultiSampleType = 0;
+  D3DDEVTYPE DeviceType = D3DDEVTYPE_HAL;
+  IDirect3D9* Direct3D = nullptr;
+  D3DPRESENT_PARAMETERS PresentParams{};
+  IDirect3DDevice9* D3DDevice = nullptr;
+  ID3DXFont* Font = nullptr;
+  D3DCAPS9 Caps{};
+  uint32_t DemoTime = 0;
+  float AspectRatio = 0.0f;
+  float TargetBaseX = 0, TargetBaseY = 0, TargetBaseZ = 0;
+  float TargetX = 0, TargetY = 0, TargetZ = 0;
+  float CameraX = 0, CameraY = 0, CameraZ = 0;
+  float CameraPitch = 0, CameraYaw = 0, CameraRoll = 0;
+  D3DXMATRIX ProjectionMatrix{};
+  D3DXMATRIX ViewMatrix{};
+};

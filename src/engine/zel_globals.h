@@ -1,0 +1,25 @@
+// Program-wide helpers: the command-line word test, the shared random generator and
+// ties-to-even rounding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Stores the command line (argv[0], the program path, is not counted by HasSwitch).
+void SetCommandLine(int argc, const char* const* argv);
+void SetCommandLine(const std::vector<std::string>& argumentsWithoutProgram);
+
+// True when some argument begins with Word, compared in ASCII upper case; the first
+// argument that matches ends the test.
+bool HasSwitch(const std::string& word);
+
+// The one pseudo-random generator: state := state * 134775813 + 1 (mod 2^32), from 0.
+void RandomSeed(uint32_t state);   // tests only; the program never reseeds
+uint32_t RandomState();
+uint32_t Random(uint32_t n);       // 0 .. n-1: high 32 bits of the stepped state * n
+float RandomReal();                // [0, 1): stepped state * 2^-32
+double RandomRealDouble();         // same step, full precision of state * 2^-32
+
+// Nearest integer, ties to the even one (Pascal Round).
+int32_t Round(double x);
