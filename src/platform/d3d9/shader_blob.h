@@ -9,6 +9,10 @@
 //   pixel stage:   uniform vec4 qv_PC[32]; uniform sampler2D qv_Sampler0..7;
 //                  uniform samplerCube qv_SamplerCube0..7 (both names of unit N read stage N);
 //                  out vec4 qv_FragColor.
+// A pixel shader may run behind the fixed-function vertex path; that path writes, and the
+// backend declares in front of every pixel-stage body:
+//                  in vec4 qv_TexCoord0..7 (after texgen and texture transform);
+//                  in vec4 qv_Color0 (lit diffuse, RGBA); in vec4 qv_Color1 (specular).
 // Texture coordinates follow Direct3D: v = 0 is the top row of every texture, render
 // targets included. Constant register N is qv_VC[N] / qv_PC[N].
 #pragma once
