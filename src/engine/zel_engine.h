@@ -1,0 +1,105 @@
+// The engine: the demo window and its window procedure, keyboard and mouse state, the
+// message loop, the demo clock, the per-frame callbacks through which the scenes hand
+// over to each other, device-loss recovery and the frame-rate text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/zel_d3d.h"
+#include "engine/zel_object.h"
+#include "platform/win32/win32.h"
+
+// A scene callback; the argument is the frame time in ms.
+using TFrameProc = void (*)(uint32_t frameTime);
+
+// 20 bytes, laid out as the window procedure's input record.
+struct MouseState {
+  int32_t X;
+  int32_t Y;
+  bool Left;
+  bool Right;
+  bool Middle;
+  bool Shift;
+  bool Ctrl;
+  uint8_t Align1;
+  int16_t Wheel;
+  bool DoubleClick;
+  uint8_t Align2[3];
+};
+static_assert(sizeof(MouseState) == 20);
+
+constexpr int InputKeyCount = 13;
+
+// Unit state shared by the engine and its window procedure.
+extern bool AppActive;      // frames are drawn only while true
+extern bool AppWindowed;
+extern bool CursorHidden;
+extern std::array<BYTE, 256> KeyState;
+extern std::array<bool, InputKeyCount> InputKeys;
+extern MouseState LiveMouse;
+extern MouseState CurrentMouse;
+extern MouseState PreviousMouse;
+extern uint32_t LastChar;
+
+// The key slot of a virtual key (0..12), or -1 for keys outside the table.
+int InputKeySlot(WPARAM virtualKey);
+
+class TzelEngine : public TzelObject {
+ public:
+  // wnd: an existing window to draw into when windowed (nullptr: the engine makes its
+  // own); windowStyle 0 selects the default windowed style. On failure Ok is false and
+  // ErrorText holds the device wrapper's text.
+  TzelEngine(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, bool trueColor,
+             const std::string& caption, TFrameProc updateProc, TFrameProc renderProc, bool fullScreen,
+             bool hardwareVertexProcessing, bool depthBuffer, bool stencilBuffer, bool vSync,
+             bool requireVertexShader20, int32_t multiSampleType, DWORD windowStyle);
+  // Frees the shadow volume, then the device wrapper.
+  ~TzelEngine() override;
+
+  // The message loop; returns when WM_QUIT arrives (the window is gone).
+  void Run();
+  // One frame: clock, update callback, scene, render callback, FPS text, present.
+  void RenderFrame();
+  void AdvanceClock();
+  // Makes the time spent before this call invisible to the next clock step.
+  void ResetClock();
+  void SetScene(TFrameProc updateProc, TFrameProc renderProc);
+  // Posts WM_CLOSE to the window.
+  void Quit();
+  void SetCursorVisible(bool visible);
+
+  static LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  static constexpr DWORD DefaultWindowStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  static constexpr const char* WindowClassName = "zelEngine";
+
+  MSG Msg{};
+  bool Terminated = false;
+  bool Rendering = false;
+  bool DeviceLost = false;
+  uint32_t FrameTime = 0;
+  uint32_t FPSStartTick = 0;
+  uint32_t LastTick = 0;
+  uint32_t FrameCount = 0;
+  uint32_t FramesPerSecond = 0;
+  TFrameProc UpdateProc = nullptr;
+  TFrameProc RenderProc = nullptr;
+  std::string Caption;
+  bool Windowed = true;
+  bool FullScreen = false;
+  bool CursorVisible = true;
+  bool ShowFPS = false;
+  uint32_t DemoTime = 0;
+  HWND WindowHandle = nullptr;
+  TzelD3D* D3D = nullptr;
+  int32_t FPSTextY = 0;
+
+ private:
+  void CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyle);
+  void RecoverDevice();
+};
+
+// The one engine; null until the entry sequence has made it.
+extern TzelEngine* Engine;

@@ -1,0 +1,13 @@
+// The SDL side of a platform window, for the render device backends.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include "platform/win32/types.h"
+
+// The SDL window behind a platform window (made with SDL_WINDOW_OPENGL), or nullptr for
+// a headless window or an invalid handle.
+SDL_Window* QvSdlWindowOf(HWND window);
+
+// The platform window an SDL window belongs to, or nullptr.
+HWND QvWindowOfSdl(SDL_Window* window);
