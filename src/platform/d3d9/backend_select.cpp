@@ -1,0 +1,43 @@
+// Direct3DCreate9 hands out the Direct3D object of the chosen backend.
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/null/null_device.h"
+#if QV_HAVE_GL_BACKEND
+#include "platform/d3d9/gl/gl_device.h"
+#endif
+
+namespace {
+
+constexpr UINT SdkVersion = 32;
+constexpr UINT DebugBit = 0x80000000u;
+
+std::optional<QvBackend> chosen;
+
+// QV_BACKEND=null runs any program on the null device (tests of whole programs).
+QvBackend DefaultBackend() {
+  const char* name = std::getenv("QV_BACKEND");
+  return name != nullptr && std::strcmp(name, "null") == 0 ? QvBackend::Null : QvBackend::GL;
+}
+
+}  // namespace
+
+void QvSetBackend(QvBackend backend) { chosen = backend; }
+
+QvBackend QvGetBackend() { return chosen.value_or(DefaultBackend()); }
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
+  if ((sdkVersion & ~DebugBit) != SdkVersion) return nullptr;
+  switch (QvGetBackend()) {
+    case QvBackend::Null: return QvCreateNullDirect3D();
+    case QvBackend::GL:
+#if QV_HAVE_GL_BACKEND
+      return QvCreateGLDirect3D();
+#else
+      return nullptr;
+#endif
+  }
+  return nullptr;
+}

@@ -1,0 +1,86 @@
+// Message boxes: printed to stderr always, shown with SDL when a display can show them.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/window_system.h"
+
+namespace {
+
+std::function<INT(const QvMessageBoxRecord&)> boxHook;
+
+struct Button {
+  INT id;
+  const char* text;
+};
+
+std::vector<Button> ButtonsOf(UINT type) {
+  switch (type & 0xF) {
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "Yes"}, {IDNO, "No"}};
+    default: return {{IDOK, "OK"}};
+  }
+}
+
+Uint32 IconFlags(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONWARNING: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+// QV_MESSAGEBOX=stderr keeps unattended runs (an X server without anyone to click) going.
+bool OnlyPrint() {
+  const char* mode = std::getenv("QV_MESSAGEBOX");
+  return QvWs().headless || (mode != nullptr && std::strcmp(mode, "stderr") == 0);
+}
+
+}  // namespace
+
+void QvSetMessageBoxHook(std::function<INT(const QvMessageBoxRecord&)> hook) { boxHook = std::move(hook); }
+
+std::string QvMessageBoxDisplayText(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      shown += text[i];
+      continue;
+    }
+    shown += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return shown;
+}
+
+INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  QvMessageBoxRecord record{owner, text ? text : "", caption ? caption : "Error", type};
+  std::string shown = QvMessageBoxDisplayText(record.text);
+  std::fprintf(stderr, "%s: %s\n", record.caption.c_str(), shown.c_str());
+  std::fflush(stderr);
+  if (boxHook) return boxHook(record);
+
+  std::vector<Button> buttons = ButtonsOf(type);
+  if (OnlyPrint()) return buttons.front().id;
+
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    Uint32 flags = 0;
+    if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back({flags, buttons[i].id, buttons[i].text});
+  }
+  QvWindow* window = QvFindWindow(owner);
+  SDL_MessageBoxData box{IconFlags(type),
+                         window ? window->sdl : nullptr,
+                         record.caption.c_str(),
+                         shown.c_str(),
+                         static_cast<int>(data.size()),
+                         data.data(),
+                         nullptr};
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return buttons.front().id;
+  return pressed;
+}
