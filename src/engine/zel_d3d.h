@@ -48,4 +48,10 @@ class TzelD3D : public TzelObject {
   float CameraPitch = 0, CameraYaw = 0, CameraRoll = 0;
   D3DXMATRIX ProjectionMatrix{};
   D3DXMATRIX ViewMatrix{};
+
+ private:
+  void ChooseDepthFormat();
+  DWORD ChooseVertexProcessing(bool requireVertexShader20);
+  // The second attempt's parameters after a failed CreateDevice.
+  void UseFallbackPresentParams(HWND wnd);
 };

@@ -1,0 +1,22 @@
+// The program's main routine: setup, engine, loading, the loop, unloading.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/zel_engine.h"
+
+// The steps the entry sequence runs; RunDemo uses the demo's own.
+struct DemoSteps {
+  bool (*Setup)();        // false: the viewer cancelled
+  void (*Load)();
+  void (*Unload)();       // must accept objects that were never created
+  TFrameProc FirstUpdate;
+  TFrameProc FirstRender;
+};
+
+DemoSteps DefaultDemoSteps();
+
+// Returns the process exit code: 0 on every orderly path (cancel, engine failure, the
+// window closed), 1 when an error was raised (its message shown in an "Error" box).
+int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv);
+int RunDemo(int argc, char** argv);

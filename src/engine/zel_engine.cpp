@@ -1,0 +1,266 @@
+#include "engine/zel_engine.h"
+
+#include <cstring>
+
+#include "engine/zel_globals.h"
+#include "models/shadow_volume.h"
+
+TzelEngine* Engine = nullptr;
+
+bool AppActive = false;
+bool AppWindowed = true;
+bool CursorHidden = false;
+std::array<BYTE, 256> KeyState{};
+std::array<bool, InputKeyCount> InputKeys{};
+MouseState LiveMouse{};
+MouseState CurrentMouse{};
+MouseState PreviousMouse{};
+uint32_t LastChar = 0;
+
+namespace {
+
+constexpr DWORD LostDeviceWaitMs = 100;
+
+struct KeySlot {
+  BYTE key;
+  int slot;
+};
+constexpr KeySlot KeySlots[] = {
+    {VK_SPACE, 0},   {VK_CONTROL, 1}, {VK_SHIFT, 2},    {VK_ADD, 3},      {VK_SUBTRACT, 4},
+    {VK_UP, 5},      {VK_NUMPAD8, 5}, {VK_DOWN, 6},     {VK_NUMPAD2, 6},  {VK_LEFT, 7},
+    {VK_NUMPAD4, 7}, {VK_RIGHT, 8},   {VK_NUMPAD6, 8},  {VK_NUMPAD9, 9},  {VK_NUMPAD3, 10},
+    {VK_NUMPAD1, 11}, {VK_NUMPAD7, 12},
+};
+
+void RecordMouse(WPARAM wParam, LPARAM lParam) {
+  auto bits = static_cast<std::uintptr_t>(lParam);
+  LiveMouse.X = LOWORD(bits);
+  LiveMouse.Y = HIWORD(bits);
+  LiveMouse.Left = (wParam & MK_LBUTTON) != 0;
+  LiveMouse.Right = (wParam & MK_RBUTTON) != 0;
+  LiveMouse.Middle = (wParam & MK_MBUTTON) != 0;
+  LiveMouse.Shift = (wParam & MK_SHIFT) != 0;
+  LiveMouse.Ctrl = (wParam & MK_CONTROL) != 0;
+  if (AppWindowed) LiveMouse.X -= GetSystemMetrics(SM_CXBORDER);
+}
+
+// Sets Rendering for the rest of a frame and clears it on every way out, errors included.
+class RenderingScope {
+ public:
+  explicit RenderingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RenderingScope() { flag_ = false; }
+  RenderingScope(const RenderingScope&) = delete;
+  RenderingScope& operator=(const RenderingScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+int InputKeySlot(WPARAM virtualKey) {
+  for (const KeySlot& entry : KeySlots)
+    if (entry.key == virtualKey) return entry.slot;
+  return -1;
+}
+
+TzelEngine::TzelEngine(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, bool trueColor,
+                       const std::string& caption, TFrameProc updateProc, TFrameProc renderProc, bool fullScreen,
+                       bool hardwareVertexProcessing, bool depthBuffer, bool stencilBuffer, bool vSync,
+                       bool requireVertexShader20, int32_t multiSampleType, DWORD windowStyle) {
+  ShadowVolume = nullptr;
+
+  Rendering = false;
+  DeviceLost = false;
+  ShowFPS = false;
+  CursorVisible = true;
+  KeyState.fill(0);
+  InputKeys.fill(false);
+  std::memset(&CurrentMouse, 0xFF, sizeof CurrentMouse);
+  std::memset(&PreviousMouse, 0xFF, sizeof PreviousMouse);
+
+  Caption = caption;
+  Windowed = !fullScreen;
+  FullScreen = !Windowed;
+  AppWindowed = Windowed;
+  AppActive = true;
+
+  UpdateProc = updateProc;
+  RenderProc = renderProc;
+  FPSTextY = height / 8;
+  DemoTime = 0;
+  FrameCount = 0;
+  FPSStartTick = 0;
+  LastTick = timeGetTime();
+
+  if (wnd != nullptr && Windowed) WindowHandle = wnd;
+  else CreateOwnWindow(width, height, windowStyle);
+
+  D3D = new TzelD3D(WindowHandle, width, height, refreshRate, trueColor, FullScreen, hardwareVertexProcessing,
+                    depthBuffer, stencilBuffer, vSync, requireVertexShader20, multiSampleType);
+  if (D3D->Ok) {
+    ShadowVolume = new TShadowVolume(D3D);
+    ShadowVolume->Enabled = D3D->StencilBuffer;
+  } else {
+    SetError(D3D->ErrorText);
+  }
+}
+
+TzelEngine::~TzelEngine() {
+  delete ShadowVolume;
+  ShadowVolume = nullptr;
+  delete D3D;
+  D3D = nullptr;
+}
+
+void TzelEngine::CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyle) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(WNDCLASSEXA);
+  wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+  wc.lpfnWndProc = &TzelEngine::WndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = WindowClassName;
+  RegisterClassExA(&wc);  // fails harmlessly when a previous engine registered it
+
+  if (Windowed) {
+    DWORD style = windowStyle != 0 ? windowStyle : DefaultWindowStyle;
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectEx(&rect, style, FALSE, 0);
+    WindowHandle = CreateWindowExA(0, WindowClassName, Caption.c_str(), style, 0, 0, rect.right - rect.left,
+                                   rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  } else {
+    WindowHandle = CreateWindowExA(WS_EX_APPWINDOW, WindowClassName, Caption.c_str(), WS_POPUP, 0, 0,
+                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+  }
+  ShowWindow(WindowHandle, SW_SHOWNORMAL);
+  UpdateWindow(WindowHandle);
+}
+
+void TzelEngine::Run() {
+  do {
+    if (PeekMessageA(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      Terminated = GetMessageA(&Msg, nullptr, 0, 0) == 0;
+      TranslateMessage(&Msg);
+      DispatchMessageA(&Msg);
+    } else {
+      RenderFrame();
+    }
+  } while (!Terminated);
+}
+
+void TzelEngine::RenderFrame() {
+  if (!AppActive || Rendering) return;
+  if (D3D == nullptr || D3D->D3DDevice == nullptr) return;
+  if (DeviceLost) {
+    RecoverDevice();
+    return;
+  }
+  AdvanceClock();
+  PreviousMouse = CurrentMouse;
+  CurrentMouse = LiveMouse;
+  if (UpdateProc) UpdateProc(FrameTime);
+
+  RenderingScope scope(Rendering);
+  IDirect3DDevice9* device = D3D->D3DDevice;
+  if (FAILED(device->BeginScene())) return;
+  if (RenderProc) RenderProc(FrameTime);
+  if (ShowFPS) D3D->DrawText(0, FPSTextY, "FPS:" + std::to_string(FramesPerSecond), 0xFFFFFFFFu);
+  device->EndScene();
+  if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) DeviceLost = true;
+  ++FrameCount;
+}
+
+void TzelEngine::RecoverDevice() {
+  HRESULT hr = D3D->D3DDevice->TestCooperativeLevel();
+  if (hr == D3DERR_DEVICELOST) {
+    Sleep(LostDeviceWaitMs);
+  } else if (hr == D3DERR_DEVICENOTRESET) {
+    if (SUCCEEDED(D3D->D3DDevice->Reset(&D3D->PresentParams))) DeviceLost = false;
+    else Sleep(LostDeviceWaitMs);  // wait before the next attempt instead of spinning
+  }
+}
+
+void TzelEngine::AdvanceClock() {
+  uint32_t now = timeGetTime();
+  FrameTime = now - LastTick;
+  DemoTime += FrameTime;
+  LastTick = now;
+  uint32_t measured = now - FPSStartTick;
+  if (measured >= 1000) {
+    FramesPerSecond = static_cast<uint32_t>(Round(static_cast<double>(FrameCount) * 1000.0 / measured));
+    FrameCount = 0;
+    FPSStartTick = now;
+  }
+  if (D3D) D3D->DemoTime = DemoTime;
+}
+
+void TzelEngine::ResetClock() { LastTick = timeGetTime(); }
+
+void TzelEngine::SetScene(TFrameProc updateProc, TFrameProc renderProc) {
+  UpdateProc = updateProc;
+  RenderProc = renderProc;
+}
+
+void TzelEngine::Quit() { PostMessageA(WindowHandle, WM_CLOSE, 0, 0); }
+
+void TzelEngine::SetCursorVisible(bool visible) {
+  CursorVisible = visible;
+  CursorHidden = !visible;
+  if (visible) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  } else {
+    SetCursor(nullptr);
+    if (D3D && D3D->D3DDevice) D3D->D3DDevice->ShowCursor(FALSE);
+  }
+}
+
+LRESULT TzelEngine::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_PAINT:
+      if (Engine) Engine->RenderFrame();
+      break;
+    case WM_ACTIVATEAPP:
+      if (!AppWindowed) AppActive = wParam > 0;
+      break;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) AppActive = false;
+      else if ((wParam & 0xFFF0) == SC_RESTORE) AppActive = true;
+      break;
+    case WM_SETCURSOR:
+      if (CursorHidden) {
+        SetCursor(nullptr);
+        return 0;
+      }
+      break;
+    case WM_KEYDOWN: {
+      GetKeyboardState(KeyState.data());
+      if (wParam == VK_ESCAPE) PostMessageA(window, WM_CLOSE, 0, 0);
+      int slot = InputKeySlot(wParam);
+      if (slot >= 0) InputKeys[slot] = true;
+      return 0;
+    }
+    case WM_KEYUP: {
+      GetKeyboardState(KeyState.data());
+      int slot = InputKeySlot(wParam);
+      if (slot >= 0) InputKeys[slot] = false;
+      return 0;
+    }
+    case WM_CHAR: LastChar = static_cast<uint32_t>(wParam); break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: RecordMouse(wParam, lParam); break;
+    case WM_LBUTTONDBLCLK: LiveMouse.DoubleClick = true; break;
+    case WM_MOUSEWHEEL:
+      // The whole signed delta: two notches at once (240) must not wrap to a wrong sign.
+      LiveMouse.Wheel = static_cast<int16_t>(HIWORD(wParam));
+      break;
+    default: break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
