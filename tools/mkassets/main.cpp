@@ -1,0 +1,68 @@
+// mkassets OUTDIR [--sheet FILE] [--only NAME]...
+// Draws every picture of the demo into OUTDIR as NAME.png and the overview sheet
+// (default OUTDIR/art.png). With --only, just the named pictures and no sheet.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "contact_sheet.h"
+#include "png_writer.h"
+#include "text.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]).starts_with("-")) {
+    std::fputs("usage: mkassets OUTDIR [--sheet FILE] [--only NAME]...\n", stderr);
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::string sheet = (out / "art.png").string();
+  std::vector<std::string> only;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "mkassets: %s needs a value\n", option.c_str());
+      return 2;
+    }
+    if (option == "--sheet") sheet = argv[++i];
+    else if (option == "--only") only.push_back(argv[++i]);
+    else {
+      std::fprintf(stderr, "mkassets: unknown option %s\n", option.c_str());
+      return 2;
+    }
+  }
+  try {
+    const auto start = std::chrono::steady_clock::now();
+    art::UseFontFolder(QV_FONT_DIR);
+    std::filesystem::create_directories(out);
+    std::vector<const art::Entry*> chosen;
+    for (const std::string& name : only) {
+      const art::Entry* entry = art::FindEntry(name);
+      if (!entry) throw std::runtime_error("no picture named " + name);
+      chosen.push_back(entry);
+    }
+    if (only.empty())
+      for (const art::Entry& entry : art::Catalogue()) chosen.push_back(&entry);
+
+    std::vector<art::Image> images;
+    images.reserve(chosen.size());
+    std::vector<art::SheetItem> items;
+    for (const art::Entry* entry : chosen) {
+      images.push_back(entry->make());
+      art::WriteFile((out / (entry->name + ".png")).string(), art::EncodePng(images.back()));
+    }
+    for (size_t i = 0; i < chosen.size(); ++i) items.push_back({chosen[i]->name, &images[i]});
+    if (only.empty()) art::WriteFile(sheet, art::EncodePng(art::MakeContactSheet(items)));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("mkassets: %zu pictures in %.2f s -> %s\n", chosen.size(), seconds,
+                out.string().c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mkassets: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,43 @@
+// Lettering through Pango with a private font set: only the fonts of one folder (DejaVu),
+// no hinting, no system font configuration, so the outlines are the same on every machine
+// that has the same font files.
+#pragma once
+
+#include <string>
+
+#include <cairo.h>
+
+namespace art {
+
+// Must be called once before any text is drawn; throws when the folder holds no DejaVu Sans.
+void UseFontFolder(const std::string& folder);
+
+struct Font {
+  std::string family = "DejaVu Sans";
+  bool bold = true;
+  bool italic = false;
+  bool condensed = false;
+  double size = 20;     // em size in user units
+  double spacing = 0;   // extra space between letters, user units
+};
+
+struct Box {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// Ink box of the text (what the glyphs cover), with the layout's origin at (0, 0).
+Box MeasureInk(const Font& font, const std::string& text);
+
+// Largest size (up to font.size) at which the ink box fits into maxWidth x maxHeight.
+Font Fit(Font font, const std::string& text, double maxWidth, double maxHeight);
+
+// Adds the glyph outlines to the current path so that the ink box's point (ax, ay)
+// (fractions of its width and height: 0.5, 0.5 is the centre) lands on (x, y).
+void TextPath(cairo_t* cr, const Font& font, const std::string& text, double x, double y,
+              double ax = 0.5, double ay = 0.5);
+
+// Plain-text paragraph wrapped to width, top-left at (x, y); returns its height.
+double ParagraphPath(cairo_t* cr, const Font& font, const std::string& text, double x, double y,
+                     double width);
+
+}  // namespace art
