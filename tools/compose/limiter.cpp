@@ -39,8 +39,9 @@ void Limit(std::vector<float>& left, std::vector<float>& right, float ceiling, d
     if (i >= window) sum -= ahead[i - window];
     const double count = static_cast<double>(std::min(i + 1, window));
     const auto gain = static_cast<float>(std::min<double>(sum / count, need[i]));
-    left[i] *= gain;
-    right[i] *= gain;
+    // The clamp only catches the last bit of float rounding at the ceiling itself.
+    left[i] = std::clamp(left[i] * gain, -ceiling, ceiling);
+    right[i] = std::clamp(right[i] * gain, -ceiling, ceiling);
   }
 }
 

@@ -28,10 +28,12 @@ bool Resampler::NextInputFrame(float frame[2]) {
 void Resampler::Prime() {
   phase_ = 0.0;
   bufferFrames_ = bufferPosition_ = 0;
+  draining_ = false;
   ended_ = !NextInputFrame(previous_);
   if (!ended_ && !NextInputFrame(next_)) {
     next_[0] = previous_[0];
     next_[1] = previous_[1];
+    draining_ = true;
   }
 }
 
@@ -39,11 +41,17 @@ std::size_t Resampler::Read(float* out, std::size_t frames) {
   std::size_t done = 0;
   while (done < frames && !ended_) {
     while (phase_ >= 1.0) {
-      previous_[0] = next_[0];
-      previous_[1] = next_[1];
-      if (!NextInputFrame(next_)) {
+      if (draining_) {
         ended_ = true;
         return done;
+      }
+      previous_[0] = next_[0];
+      previous_[1] = next_[1];
+      // After the last input frame the output holds it for its own length, then ends.
+      if (!NextInputFrame(next_)) {
+        next_[0] = previous_[0];
+        next_[1] = previous_[1];
+        draining_ = true;
       }
       phase_ -= 1.0;
     }

@@ -27,6 +27,7 @@ class Resampler : public SoundSource {
   std::vector<float> buffer_;
   std::size_t bufferFrames_ = 0;
   std::size_t bufferPosition_ = 0;
+  bool draining_ = false;  // the input has ended; its last frame is being held
   bool ended_ = false;
 };
 

@@ -1,0 +1,113 @@
+// The decoders behind the output, read directly (no device needed).
+#include <gtest/gtest.h>
+
+#include "audio_fixtures.h"
+#include "platform/audio/module_source.h"
+#include "platform/audio/vorbis_source.h"
+
+namespace {
+
+using audiotest::Frames;
+
+// Reads `frames` frames in pieces of awkward sizes, as the audio thread might ask for them.
+Frames ReadInPieces(qv::audio::SoundSource& source, std::size_t frames) {
+  Frames out(frames * 2);
+  std::size_t done = 0;
+  for (std::size_t piece = 1; done < frames; piece = piece * 7 % 1531 + 1) {
+    const std::size_t got = source.Read(out.data() + 2 * done, std::min(piece, frames - done));
+    if (got == 0) break;
+    done += got;
+  }
+  out.resize(done * 2);
+  return out;
+}
+
+TEST(VorbisStream, LoopsFromTheFirstSampleAtTheEnd) {
+  const auto bytes = audiotest::EncodeOgg(audiotest::TestSignal(0.1));
+  const Frames reference = audiotest::DecodeOgg(bytes);
+  auto source = qv::audio::OpenVorbisStream(bytes, true);
+  ASSERT_NE(source, nullptr);
+  const Frames played = ReadInPieces(*source, reference.size() / 2 * 3 + 17);
+  ASSERT_EQ(played.size(), reference.size() * 3 + 34);
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    ASSERT_EQ(played[i], reference[i % reference.size()]) << "frame " << i / 2;
+  }
+}
+
+TEST(VorbisStream, WithoutLoopEndsAfterItsLastSampleAndRewindsOnRequest) {
+  const auto bytes = audiotest::EncodeOgg(audiotest::TestSignal(0.1));
+  const Frames reference = audiotest::DecodeOgg(bytes);
+  auto source = qv::audio::OpenVorbisStream(bytes, false);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(ReadInPieces(*source, reference.size()), reference);
+  float frame[2];
+  EXPECT_EQ(source->Read(frame, 1), 0u);
+  source->Rewind();
+  EXPECT_EQ(ReadInPieces(*source, 100), Frames(reference.begin(), reference.begin() + 200));
+}
+
+TEST(VorbisStream, AtHalfTheRateIsInterpolatedToTheOutputRate) {
+  const auto bytes = audiotest::EncodeOgg(audiotest::TestSignal(0.2, 22050), 22050);
+  const Frames reference = audiotest::DecodeOgg(bytes);
+  const std::size_t inputFrames = reference.size() / 2;
+  auto source = qv::audio::OpenVorbisStream(bytes, false);
+  ASSERT_NE(source, nullptr);
+  const Frames played = ReadInPieces(*source, 4 * inputFrames);
+  // Twice the frames; the last input frame is held for its own length.
+  ASSERT_EQ(played.size() / 2, 2 * inputFrames);
+  EXPECT_EQ(Frames(played.end() - 4, played.end()),
+            Frames({reference[reference.size() - 2], reference.back(), reference[reference.size() - 2], reference.back()}));
+  for (std::size_t k = 0; k + 1 < inputFrames; ++k) {
+    for (int side = 0; side < 2; ++side) {
+      const float a = reference[2 * k + side], b = reference[2 * k + 2 + side];
+      ASSERT_EQ(played[4 * k + side], a) << "frame " << 2 * k;
+      ASSERT_NEAR(played[4 * k + 2 + side], 0.5f * (a + b), 1e-6f) << "frame " << 2 * k + 1;
+    }
+  }
+}
+
+struct NotAStream {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+
+void PrintTo(const NotAStream& c, std::ostream* os) { *os << c.name; }
+
+class RefusedBytes : public testing::TestWithParam<NotAStream> {};
+
+TEST_P(RefusedBytes, AreNeitherAStreamNorAModule) {
+  const auto& bytes = GetParam().bytes;
+  EXPECT_EQ(qv::audio::OpenVorbisStream(bytes, true), nullptr);
+  EXPECT_EQ(qv::audio::OpenModule(bytes, true), nullptr);
+}
+
+std::vector<std::uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> CutOgg() {
+  auto bytes = audiotest::EncodeOgg(audiotest::TestSignal(0.1));
+  bytes.resize(40);  // inside the first header page
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedBytes,
+                         testing::Values(NotAStream{"Empty", {}}, NotAStream{"Text", Text("plain words, no music\n")},
+                                         NotAStream{"CutOgg", CutOgg()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Module, IsNoVorbisStreamButOpensAsAModuleAndPlaysOnce) {
+  const auto bytes = audiotest::TinyModule();
+  EXPECT_EQ(qv::audio::OpenVorbisStream(bytes, true), nullptr);
+  auto once = qv::audio::OpenModule(bytes, false);
+  ASSERT_NE(once, nullptr);
+  const Frames played = ReadInPieces(*once, 44100 * 20);
+  // 64 rows at speed 6 and 125 BPM last 7.68 s; the module ends soon after (its last tick
+  // and the ramp down).
+  EXPECT_GE(played.size() / 2 / 44100.0, 7.68);
+  EXPECT_LE(played.size() / 2 / 44100.0, 7.80);
+  EXPECT_LT(audiotest::FirstSound(played), 441u);
+  auto looping = qv::audio::OpenModule(bytes, true);
+  ASSERT_NE(looping, nullptr);
+  EXPECT_EQ(ReadInPieces(*looping, 44100 * 10).size(), 44100u * 20);
+}
+
+}  // namespace
