@@ -23,6 +23,10 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UIN
   // Only level 0 is ever drawn (the sampler's default mip filter is none), so one level
   // serves where a full chain was asked for.
   const UINT levels = mipLevels == D3DX_DEFAULT || mipLevels == 0 ? 1 : mipLevels;
+  // The helpers write pictures and fills through LockRect, which the device only allows on
+  // a default-pool texture when it is dynamic; render targets stay as asked.
+  if (pool == D3DPOOL_DEFAULT && (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) == 0)
+    usage |= D3DUSAGE_DYNAMIC;
   return device->CreateTexture(width, height, levels, usage, QvWritableFormat(format), pool, texture, nullptr);
 }
 
