@@ -1,0 +1,49 @@
+#include "demo/post_effects.h"
+
+#include "demo/globals.h"
+#include "engine/zel_d3d.h"
+#include "engine/zel_engine.h"
+#include "engine/zel_render_target.h"
+#include "engine/zel_resource.h"
+
+IDirect3DPixelShader9* BlurPixelShader = nullptr;
+ID3DXConstantTable* BlurConstants = nullptr;
+
+void CreatePostTarget() {
+  TzelD3D* d3d = Engine->D3D;
+  const int32_t w = d3d->Width, h = d3d->Height, b = h / 8;
+  PostTarget = new TzelRenderTarget(d3d, w, h);
+  PostTarget->SetTexCoords(0, 0.125f, 1, 0.875f);
+  PostTarget->SetRect(0, b, w, h - 2 * b + 1);
+}
+
+void LoadPostEffects() {
+  if (Archive == nullptr || !Archive->ReadByName("pshBlur", ArchiveEntry)) return;
+  ID3DXBuffer* code = nullptr;
+  ReleaseInterface(BlurConstants);
+  const HRESULT hr = D3DXCompileShader(reinterpret_cast<const char*>(ArchiveEntry.Data),
+                                       static_cast<UINT>(ArchiveEntry.Size), nullptr, nullptr, "BlurShader",
+                                       "ps_2_0", 0, &code, nullptr, &BlurConstants);
+  if (FAILED(hr)) {
+    ReleaseInterface(code);
+    return;
+  }
+  ReleaseInterface(BlurPixelShader);
+  if (FAILED(Engine->D3D->D3DDevice->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()),
+                                                       &BlurPixelShader)))
+    BlurPixelShader = nullptr;
+  ReleaseInterface(code);
+}
+
+void FreePostEffects() {
+  ReleaseInterface(BlurPixelShader);
+  ReleaseInterface(BlurConstants);
+  FreeAndNil(PostTarget);
+}
+
+void ApplyScreenEffect() {
+  if (PostEffectMode != 1) return;
+  IDirect3DDevice9* device = Engine->D3D->D3DDevice;
+  if (BlurConstants) BlurConstants->SetFloat(device, "fBlurLevel", BlurLevel);
+  device->SetPixelShader(BlurPixelShader);
+}

@@ -1,0 +1,15 @@
+// The screen blur: a capture target of screen size drawn back through a pixel shader.
+#pragma once
+
+#include "platform/d3dx9/d3dx9.h"
+
+extern IDirect3DPixelShader9* BlurPixelShader;
+extern ID3DXConstantTable* BlurConstants;
+
+// Called by the load sequence right after the archive is opened.
+void CreatePostTarget();
+// Compiles the blur shader from the archive entry "pshBlur"; a failure leaves it null.
+void LoadPostEffects();
+void FreePostEffects();
+// Sets the shader of the selected screen effect before the capture target's quad is drawn.
+void ApplyScreenEffect();
