@@ -1,0 +1,302 @@
+#include "platform/d3d9/gl/ff_glsl.h"
+
+#include <sstream>
+
+namespace {
+
+const char* kVersion = "#version 330 core\n";
+
+const char* kVertexEpilogue =
+    "uniform vec4 qv_Viewport;  // x, y, width, height in pixels\n"
+    "vec4 qv_ToGlClip(vec4 p) {\n"
+    "  // Direct3D samples pixel centres at integer coordinates, OpenGL half a pixel further on.\n"
+    "  return vec4(p.x + p.w / qv_Viewport.z, -p.y + p.w / qv_Viewport.w, 2.0 * p.z - p.w, p.w);\n"
+    "}\n";
+
+const char* kInterfaceNames[] = {"qv_Tex0", "qv_Tex1", "qv_Tex2", "qv_Tex3",
+                                 "qv_Tex4", "qv_Tex5", "qv_Tex6", "qv_Tex7"};
+
+void DeclareInterface(std::ostringstream& s, const char* dir, const QvFFKey* k) {
+  const char* interp = (k != nullptr && k->flat) ? "flat " : "";
+  s << interp << dir << " vec4 qv_Color0;\n" << interp << dir << " vec4 qv_Color1;\n";
+  for (const char* n : kInterfaceNames) s << dir << " vec4 " << n << ";\n";
+  s << dir << " float qv_Fog;\n";
+}
+
+int CoordCount(DWORD fvf, int set) {
+  switch ((fvf >> (16 + 2 * set)) & 3) {
+    case 0: return 2;
+    case 1: return 3;
+    case 2: return 4;
+    default: return 1;
+  }
+}
+
+// The stage input vector, expanded the way the texture matrix expects: the first missing
+// component is 1, the others 0.
+std::string ExpandCoord(int count, const std::string& v) {
+  switch (count) {
+    case 1: return "vec4(" + v + ".x, 1.0, 0.0, 0.0)";
+    case 2: return "vec4(" + v + ".xy, 1.0, 0.0)";
+    case 3: return "vec4(" + v + ".xyz, 1.0)";
+    default: return v;
+  }
+}
+
+std::string MaterialColor(uint8_t source, const char* material) {
+  if (source == QV_SRC_DIFFUSE) return "qv_Diffuse";
+  if (source == QV_SRC_SPECULAR) return "qv_Specular";
+  return material;
+}
+
+}  // namespace
+
+const char* QvAttribName(unsigned slot) {
+  static const char* names[QV_ATTR_COUNT] = {"qv_Position",  "qv_Normal",    "qv_Diffuse",   "qv_Specular",
+                                             "qv_PSize",     "qv_TexCoord0", "qv_TexCoord1", "qv_TexCoord2",
+                                             "qv_TexCoord3", "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6",
+                                             "qv_TexCoord7"};
+  return slot < QV_ATTR_COUNT ? names[slot] : "";
+}
+
+std::string QvFFVertexSource(const QvFFKey& k) {
+  std::ostringstream s;
+  const DWORD fvf = k.fvf;
+  const bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  const bool hasNormal = (fvf & D3DFVF_NORMAL) != 0;
+  const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+  const bool hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
+  const int texCount = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+
+  s << kVersion << "// " << QvDescribeKey(k) << "\n";
+  s << "in vec4 qv_Position;\n";
+  if (hasNormal) s << "in vec3 qv_Normal;\n";
+  if (hasDiffuse) s << "in vec4 qv_Diffuse;\n";
+  if (hasSpecular) s << "in vec4 qv_Specular;\n";
+  if (fvf & D3DFVF_PSIZE) s << "in float qv_PSize;\n";
+  for (int i = 0; i < texCount && i < 8; ++i) s << "in vec4 qv_TexCoord" << i << ";\n";
+  s << "uniform mat4 qv_WorldView;\nuniform mat4 qv_Proj;\nuniform mat3 qv_NormalMatrix;\n"
+       "uniform mat4 qv_TexMatrix[8];\n"
+       "uniform vec4 qv_MatDiffuse;\nuniform vec4 qv_MatAmbient;\nuniform vec4 qv_MatEmissive;\n"
+       "uniform vec4 qv_AmbientLight;\nuniform vec3 qv_LightDir[8];\nuniform vec4 qv_LightDiffuse[8];\n"
+       "uniform vec4 qv_FogParams;  // start, end, 1 / (end - start), density\n"
+       "uniform vec4 qv_PointParams;  // size, min, max, viewport height\n"
+       "uniform vec4 qv_PointScale;   // A, B, C\n";
+  DeclareInterface(s, "out", &k);
+  s << kVertexEpilogue;
+  s << "void main() {\n";
+  s << "  qv_Color1 = vec4(0.0);\n";
+  for (const char* n : kInterfaceNames) s << "  " << n << " = vec4(0.0);\n";
+  s << "  qv_Fog = 1.0;\n";
+  if (rhw) {
+    // Pre-transformed: x, y in pixels, z in depth units, rhw = 1 / w.
+    s << "  float w = qv_Position.w == 0.0 ? 1.0 : 1.0 / qv_Position.w;\n"
+         "  vec2 ndc = (qv_Position.xy + 0.5 - qv_Viewport.xy) * 2.0 / qv_Viewport.zw - 1.0;\n"
+         "  gl_Position = vec4(ndc * w, (2.0 * qv_Position.z - 1.0) * w, w);\n"
+         "  vec4 eye = vec4(qv_Position.xyz, 1.0);\n";
+  } else {
+    s << "  vec4 eye = qv_WorldView * vec4(qv_Position.xyz, 1.0);\n"
+         "  gl_Position = qv_ToGlClip(qv_Proj * eye);\n";
+  }
+  if (hasNormal && !rhw) {
+    s << "  vec3 N = qv_NormalMatrix * qv_Normal;\n";
+    if (k.normalizeNormals) s << "  N = normalize(N);\n";
+  } else {
+    s << "  vec3 N = vec3(0.0);\n";
+  }
+
+  if (k.lighting) {
+    s << "  vec4 md = " << MaterialColor(k.diffuseSrc, "qv_MatDiffuse") << ";\n"
+      << "  vec4 ma = " << MaterialColor(k.ambientSrc, "qv_MatAmbient") << ";\n"
+      << "  vec4 me = " << MaterialColor(k.emissiveSrc, "qv_MatEmissive") << ";\n"
+      << "  vec3 lit = vec3(0.0);\n";
+    if (hasNormal && k.numLights > 0) {
+      s << "  for (int i = 0; i < " << int(k.numLights) << "; ++i)\n"
+        << "    lit += qv_LightDiffuse[i].rgb * max(dot(N, qv_LightDir[i]), 0.0);\n";
+    }
+    s << "  qv_Color0 = clamp(vec4(me.rgb + ma.rgb * qv_AmbientLight.rgb + md.rgb * lit, md.a), 0.0, 1.0);\n";
+  } else {
+    s << "  qv_Color0 = " << (hasDiffuse ? "qv_Diffuse" : "vec4(1.0)") << ";\n";
+    if (hasSpecular) s << "  qv_Color1 = qv_Specular;\n";
+  }
+
+  if (k.fogMode != 0) {
+    s << "  float d = " << (k.rangeFog ? "length(eye.xyz)" : "eye.z") << ";\n";
+    if (k.fogMode == D3DFOG_LINEAR) s << "  qv_Fog = clamp((qv_FogParams.y - d) * qv_FogParams.z, 0.0, 1.0);\n";
+    if (k.fogMode == D3DFOG_EXP) s << "  qv_Fog = clamp(exp(-d * qv_FogParams.w), 0.0, 1.0);\n";
+    if (k.fogMode == D3DFOG_EXP2) s << "  qv_Fog = clamp(exp(-pow(d * qv_FogParams.w, 2.0)), 0.0, 1.0);\n";
+  }
+
+  bool needReflection = false;
+  for (const QvStageKey& t : k.stages) needReflection |= t.texGen == 3 || t.texGen == 4;
+  if (needReflection) {
+    s << "  vec3 I = " << (k.localViewer ? "normalize(eye.xyz)" : "vec3(0.0, 0.0, 1.0)") << ";\n"
+      << "  vec3 R = I - 2.0 * dot(N, I) * N;\n";
+  }
+  for (int i = 0; i < static_cast<int>(QV_MAX_TEXTURE_STAGES); ++i) {
+    const QvStageKey& t = k.stages[i];
+    const bool wanted = k.psId != 0 || t.texKind != 0;
+    if (!wanted) continue;
+    std::string in;
+    switch (t.texGen) {
+      case 1: in = "vec4(N, 1.0)"; break;
+      case 2: in = "vec4(eye.xyz, 1.0)"; break;
+      case 3: in = "vec4(R, 1.0)"; break;
+      case 4:
+        s << "  float m" << i << " = 2.0 * sqrt(R.x * R.x + R.y * R.y + (R.z - 1.0) * (R.z - 1.0));\n";
+        in = "vec4(R.x / m" + std::to_string(i) + " + 0.5, -R.y / m" + std::to_string(i) + " + 0.5, 1.0, 0.0)";
+        break;
+      default:
+        if (t.coordIndex < texCount) {
+          in = ExpandCoord(CoordCount(fvf, t.coordIndex), "qv_TexCoord" + std::to_string(t.coordIndex));
+        } else {
+          in = "vec4(0.0, 0.0, 1.0, 0.0)";
+        }
+    }
+    if (t.transform != 0) in = "qv_TexMatrix[" + std::to_string(i) + "] * " + in;
+    s << "  " << kInterfaceNames[i] << " = " << in << ";\n";
+  }
+
+  if (k.points) {
+    s << "  float size = " << ((fvf & D3DFVF_PSIZE) ? "qv_PSize" : "qv_PointParams.x") << ";\n";
+    if (k.pointScale) {
+      s << "  float de = length(eye.xyz);\n"
+           "  size = qv_PointParams.w * size * sqrt(1.0 / max(qv_PointScale.x + qv_PointScale.y * de + "
+           "qv_PointScale.z * de * de, 1e-20));\n";
+    }
+    s << "  gl_PointSize = clamp(size, qv_PointParams.y, qv_PointParams.z);\n";
+  }
+  s << "}\n";
+  return s.str();
+}
+
+namespace {
+
+std::string Arg(uint8_t arg, int stage, bool alpha) {
+  std::string v;
+  switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE: v = "diffuse"; break;
+    case D3DTA_TEXTURE: v = "tex" + std::to_string(stage); break;
+    case D3DTA_TFACTOR: v = "qv_TFactor"; break;
+    case D3DTA_SPECULAR: v = "specular"; break;
+    default: v = "current"; break;
+  }
+  if (alpha || (arg & D3DTA_ALPHAREPLICATE)) v += alpha ? ".a" : ".aaa";
+  else v += ".rgb";
+  if (arg & D3DTA_COMPLEMENT) v = "(1.0 - " + v + ")";
+  return v;
+}
+
+std::string Op(uint8_t op, const std::string& a1, const std::string& a2, int stage, bool alpha) {
+  const std::string sel = alpha ? ".a" : ".aaa";
+  switch (op) {
+    case D3DTOP_SELECTARG1: return a1;
+    case D3DTOP_SELECTARG2: return a2;
+    case D3DTOP_MODULATE: return a1 + " * " + a2;
+    case D3DTOP_MODULATE2X: return a1 + " * " + a2 + " * 2.0";
+    case D3DTOP_MODULATE4X: return a1 + " * " + a2 + " * 4.0";
+    case D3DTOP_ADD: return a1 + " + " + a2;
+    case D3DTOP_ADDSIGNED: return a1 + " + " + a2 + " - 0.5";
+    case D3DTOP_ADDSIGNED2X: return "(" + a1 + " + " + a2 + " - 0.5) * 2.0";
+    case D3DTOP_SUBTRACT: return a1 + " - " + a2;
+    case D3DTOP_ADDSMOOTH: return a1 + " + " + a2 + " - " + a1 + " * " + a2;
+    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + a2 + ", " + a1 + ", diffuse" + sel + ")";
+    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + a2 + ", " + a1 + ", tex" + std::to_string(stage) + sel + ")";
+    case D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", qv_TFactor" + sel + ")";
+    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current" + sel + ")";
+    default: return a1;
+  }
+}
+
+const char* Compare(uint8_t func) {
+  switch (func) {
+    case D3DCMP_NEVER: return "false";
+    case D3DCMP_LESS: return "a8 < qv_AlphaRef";
+    case D3DCMP_EQUAL: return "a8 == qv_AlphaRef";
+    case D3DCMP_LESSEQUAL: return "a8 <= qv_AlphaRef";
+    case D3DCMP_GREATER: return "a8 > qv_AlphaRef";
+    case D3DCMP_NOTEQUAL: return "a8 != qv_AlphaRef";
+    case D3DCMP_GREATEREQUAL: return "a8 >= qv_AlphaRef";
+    default: return "true";
+  }
+}
+
+// Alpha test and fog: they run after the stages or the user's pixel shader.
+void PixelEpilogue(std::ostringstream& s, const QvFFKey& k, const char* color) {
+  if (k.alphaFunc != 0) {
+    s << "  float a8 = floor(clamp(" << color << ".a, 0.0, 1.0) * 255.0 + 0.5);\n"
+      << "  if (!(" << Compare(k.alphaFunc) << ")) discard;\n";
+  }
+  if (k.fogMode != 0) s << "  " << color << ".rgb = mix(qv_FogColor.rgb, " << color << ".rgb, qv_Fog);\n";
+}
+
+const char* kPixelUniforms =
+    "uniform vec4 qv_TFactor;\nuniform vec4 qv_FogColor;\nuniform float qv_AlphaRef;  // 0..255\n";
+
+}  // namespace
+
+std::string QvFFPixelSource(const QvFFKey& k) {
+  std::ostringstream s;
+  s << kVersion << "// " << QvDescribeKey(k) << "\n";
+  DeclareInterface(s, "in", &k);
+  s << kPixelUniforms << "out vec4 qv_FragColor;\n";
+  const int stages = QvActiveStages(k);
+  for (int i = 0; i < stages; ++i) {
+    const uint8_t kind = k.stages[i].texKind;
+    if (kind == static_cast<uint8_t>(QvTexKind::Flat)) s << "uniform sampler2D qv_Sampler" << i << ";\n";
+    if (kind == static_cast<uint8_t>(QvTexKind::Cube)) s << "uniform samplerCube qv_SamplerCube" << i << ";\n";
+  }
+  s << "void main() {\n  vec4 diffuse = qv_Color0;\n  vec4 specular = qv_Color1;\n  vec4 current = diffuse;\n";
+  for (int i = 0; i < stages; ++i) {
+    const QvStageKey& t = k.stages[i];
+    if (t.texKind != 0) {
+      const std::string tc = kInterfaceNames[i];
+      const int count = t.transform & 7;
+      std::string coord;
+      if (t.texKind == static_cast<uint8_t>(QvTexKind::Cube)) {
+        coord = tc + ".xyz";
+        if ((t.transform & 8) && count == 4) coord = "(" + tc + ".xyz / " + tc + ".w)";
+        s << "  vec4 tex" << i << " = texture(qv_SamplerCube" << i << ", " << coord << ");\n";
+      } else {
+        coord = k.pointSprite ? "gl_PointCoord" : tc + ".xy";
+        if (!k.pointSprite && (t.transform & 8) && count >= 3) {
+          coord = "(" + tc + ".xy / " + tc + (count == 3 ? ".z" : ".w") + ")";
+        }
+        s << "  vec4 tex" << i << " = texture(qv_Sampler" << i << ", " << coord << ");\n";
+      }
+    }
+    const std::string rgb = Op(t.colorOp, Arg(t.colorArg1, i, false), Arg(t.colorArg2, i, false), i, false);
+    const std::string a = Op(t.alphaOp, Arg(t.alphaArg1, i, true), Arg(t.alphaArg2, i, true), i, true);
+    s << "  current = clamp(vec4(" << rgb << ", " << a << "), 0.0, 1.0);\n";
+  }
+  PixelEpilogue(s, k, "current");
+  s << "  qv_FragColor = current;\n}\n";
+  return s.str();
+}
+
+std::string QvUserVertexSource(const std::string& body) {
+  std::ostringstream s;
+  s << kVersion
+    << "in vec3 qv_Position;\nin vec3 qv_Normal;\nin vec4 qv_Diffuse;\nin vec2 qv_TexCoord0;\n"
+       "uniform vec4 qv_VC[256];\n";
+  DeclareInterface(s, "out", nullptr);
+  s << kVertexEpilogue << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
+  s << "void main() {\n  qv_Color0 = vec4(1.0);\n  qv_Color1 = vec4(0.0);\n";
+  for (const char* n : kInterfaceNames) s << "  " << n << " = vec4(0.0);\n";
+  s << "  qv_Fog = 1.0;\n  qv_UserMain();\n  gl_Position = qv_ToGlClip(gl_Position);\n}\n";
+  return s.str();
+}
+
+std::string QvUserPixelSource(const std::string& body, const QvFFKey& k) {
+  std::ostringstream s;
+  s << kVersion << "uniform vec4 qv_PC[32];\n";
+  for (int i = 0; i < 8; ++i) s << "uniform sampler2D qv_Sampler" << i << ";\n";
+  for (int i = 0; i < 8; ++i) s << "uniform samplerCube qv_SamplerCube" << i << ";\n";
+  DeclareInterface(s, "in", nullptr);
+  s << kPixelUniforms << "out vec4 qv_FragColor;\n";
+  s << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
+  s << "void main() {\n  qv_UserMain();\n";
+  PixelEpilogue(s, k, "qv_FragColor");
+  s << "}\n";
+  return s.str();
+}

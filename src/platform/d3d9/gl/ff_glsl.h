@@ -1,0 +1,32 @@
+// GLSL sources: the generated fixed-function halves and the wrappers around user shaders.
+//
+// Every vertex half writes, and every pixel half reads, the same interface:
+//   vec4 qv_Color0 (diffuse), vec4 qv_Color1 (specular), vec4 qv_Tex0..qv_Tex7, float qv_Fog
+//   (fog factor, 1 = no fog).
+// Positions leave the vertex half in Direct3D clip space; the shared epilogue turns them into
+// OpenGL's: z from 0..w to -w..w, y mirrored (rows are stored top first, so that v = 0 is the
+// top row of every texture and render target) and the half-pixel shift of Direct3D's pixel
+// centres.
+#pragma once
+
+#include <string>
+
+#include "platform/d3d9/gl/ff_key.h"
+
+// Vertex attribute slots shared by all programs.
+enum QvAttrib : unsigned {
+  QV_ATTR_POSITION = 0,
+  QV_ATTR_NORMAL = 1,
+  QV_ATTR_DIFFUSE = 2,
+  QV_ATTR_SPECULAR = 3,
+  QV_ATTR_PSIZE = 4,
+  QV_ATTR_TEXCOORD0 = 5,  // ..12
+  QV_ATTR_COUNT = 13,
+};
+const char* QvAttribName(unsigned slot);
+
+std::string QvFFVertexSource(const QvFFKey& k);
+std::string QvFFPixelSource(const QvFFKey& k);
+std::string QvUserVertexSource(const std::string& body);
+// k supplies the fog and alpha-test epilogue that runs after the user's code.
+std::string QvUserPixelSource(const std::string& body, const QvFFKey& k);

@@ -1,0 +1,90 @@
+#include "platform/d3d9/gl/gl_context.h"
+
+#include <SDL2/SDL.h>
+
+#if defined(QV_HAVE_SDL_WINDOW) && __has_include("platform/win32/sdl_window.h")
+#include "platform/win32/sdl_window.h"
+#define QV_LOOKUP_WINDOW 1
+#endif
+
+namespace {
+GlContext* g_current = nullptr;
+
+SDL_Window* WindowOf([[maybe_unused]] HWND hwnd) {
+#ifdef QV_LOOKUP_WINDOW
+  if (hwnd != nullptr) return QvSdlWindowOf(hwnd);
+#endif
+  return nullptr;
+}
+}  // namespace
+
+GlContext::~GlContext() {
+  if (context_ != nullptr) {
+    if (g_current == this) {
+      SDL_GL_MakeCurrent(window_, nullptr);
+      g_current = nullptr;
+    }
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  }
+  if (ownsWindow_ && window_ != nullptr) SDL_DestroyWindow(window_);
+  if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int refreshRate, std::string* error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = std::string("SDL video: ") + SDL_GetError();
+      return false;
+    }
+    startedVideo_ = true;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The back buffer and its depth buffer are our own framebuffer; the window needs neither.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  window_ = WindowOf(hwnd);
+  if (window_ == nullptr) {
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) {
+      *error = std::string("SDL window: ") + SDL_GetError();
+      return false;
+    }
+    ownsWindow_ = true;
+  } else if (fullScreen) {
+    SDL_DisplayMode want{SDL_PIXELFORMAT_RGB888, width, height, refreshRate, nullptr};
+    SDL_DisplayMode closest{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &closest) != nullptr) {
+      SDL_SetWindowDisplayMode(window_, &closest);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (context_ == nullptr) {
+    *error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+    return false;
+  }
+  g_current = nullptr;
+  MakeCurrent();
+  return true;
+}
+
+void GlContext::MakeCurrent() {
+  if (g_current == this) return;
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  g_current = this;
+}
+
+void GlContext::SetSwapInterval(int interval) {
+  MakeCurrent();
+  SDL_GL_SetSwapInterval(interval);
+}
+
+void GlContext::Swap() { SDL_GL_SwapWindow(window_); }
+
+void GlContext::DrawableSize(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }

@@ -1,0 +1,32 @@
+// The SDL window and OpenGL context a device draws through.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/types.h"
+
+struct SDL_Window;
+
+class GlContext {
+ public:
+  GlContext() = default;
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  // Uses the SDL window of hwnd when it has one, else a hidden window of width x height.
+  // fullScreen switches the display mode to width x height at refreshRate (0: any).
+  bool Create(HWND hwnd, int width, int height, bool fullScreen, int refreshRate, std::string* error);
+  void MakeCurrent();
+  // interval: 0 immediate, 1 wait for vertical sync.
+  void SetSwapInterval(int interval);
+  void Swap();
+  void DrawableSize(int* width, int* height) const;
+  SDL_Window* Window() const { return window_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool ownsWindow_ = false;
+  bool startedVideo_ = false;
+};

@@ -1,0 +1,410 @@
+// Device life cycle, frame calls, render targets, read-back and resource creation.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3d9/device_defaults.h"
+#include "platform/d3d9/gl/gl_device_impl.h"
+
+namespace {
+constexpr UINT kUpBufferBytes = 4u << 20;  // ring for DrawPrimitiveUP vertices
+}
+
+bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
+  params_ = *params;
+  const bool fullScreen = !params_.Windowed;
+  const int askW = params_.BackBufferWidth ? static_cast<int>(params_.BackBufferWidth) : 640;
+  const int askH = params_.BackBufferHeight ? static_cast<int>(params_.BackBufferHeight) : 480;
+  if (!context_.Create(window, askW, askH, fullScreen, static_cast<int>(params_.FullScreen_RefreshRateInHz), error)) {
+    return false;
+  }
+  if (params_.BackBufferWidth == 0 || params_.BackBufferHeight == 0) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(context_.Window(), &w, &h);
+    params_.BackBufferWidth = w > 0 ? w : 640;
+    params_.BackBufferHeight = h > 0 ? h : 480;
+  }
+  if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
+  autoDepth_ = params_.EnableAutoDepthStencil != 0;
+  context_.SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &upBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, kUpBufferBytes, nullptr, GL_STREAM_DRAW);
+  glGenSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
+  for (GLuint unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) glBindSampler(unit, samplers_[unit]);
+  // Direct3D takes flat colours from a triangle's first vertex.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  // Rows are stored top first, so the sprite's top (v = 0) is OpenGL's lower edge.
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+  // Values read when the vertex format lacks an element.
+  glVertexAttrib4f(QV_ATTR_DIFFUSE, 1, 1, 1, 1);
+  glVertexAttrib4f(QV_ATTR_SPECULAR, 0, 0, 0, 0);
+  glVertexAttrib4f(QV_ATTR_NORMAL, 0, 0, 0, 0);
+  glVertexAttrib4f(QV_ATTR_PSIZE, 1, 0, 0, 0);
+
+  backBuffer_ = std::make_unique<GlBackBufferSurface>(this);
+  CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight);
+  ResetState();
+  *params = params_;
+  return true;
+}
+
+GlDevice::~GlDevice() {
+  context_.MakeCurrent();
+  programs_.Clear();
+  glDeleteSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
+  glDeleteBuffers(1, &upBuffer_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteFramebuffers(1, &backFbo_);
+  glDeleteRenderbuffers(1, &backColor_);
+  glDeleteRenderbuffers(1, &depthRb_);
+}
+
+ULONG GlDevice::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+void GlDevice::CreateBackBuffer(UINT width, UINT height) {
+  context_.MakeCurrent();
+  if (backFbo_ == 0) {
+    glGenFramebuffers(1, &backFbo_);
+    glGenRenderbuffers(1, &backColor_);
+    glGenRenderbuffers(1, &depthRb_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            autoDepth_ ? depthRb_ : 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gl_.fbo = backFbo_;
+  rasterDirty_ = true;
+  backBuffer_->Resize(width, height, params_.BackBufferFormat, backFbo_);
+}
+
+void GlDevice::ResetState() {
+  for (DWORD i = 0; i < D3DRS_COUNT; ++i) rs_[i] = QvDefaultRenderState(i, autoDepth_);
+  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+    for (DWORD t = 0; t < D3DTSS_COUNT; ++t) tss_[s][t] = QvDefaultTextureStageState(s, t);
+    for (DWORD t = 0; t < D3DSAMP_COUNT; ++t) samp_[s][t] = QvDefaultSamplerState(t);
+    texMatrix_[s] = QvIdentityMatrix();
+  }
+  world_ = view_ = proj_ = QvIdentityMatrix();
+  material_ = {};
+  renderTarget_ = backBuffer_.get();
+  viewport_ = {0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+  keyDirty_ = rasterDirty_ = inputDirty_ = true;
+  textureDirty_ = samplerDirty_ = 0xFF;
+  for (uint32_t& g : gen_) ++g;
+}
+
+HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
+  if (caps == nullptr) return D3DERR_INVALIDCALL;
+  extern void QvFillGlCaps(D3DCAPS9*);
+  QvFillGlCaps(caps);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
+  if (mode == nullptr || swapChain != 0) return D3DERR_INVALIDCALL;
+  SDL_DisplayMode current{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(context_.Window()));
+  if (SDL_GetCurrentDisplayMode(display, &current) != 0) {
+    current.w = static_cast<int>(params_.BackBufferWidth);
+    current.h = static_cast<int>(params_.BackBufferHeight);
+  }
+  *mode = {static_cast<UINT>(current.w), static_cast<UINT>(current.h), static_cast<UINT>(current.refresh_rate),
+           D3DFMT_X8R8G8B8};
+  return D3D_OK;
+}
+
+BOOL GlDevice::ShowCursor(BOOL show) {
+  const int previous = SDL_ShowCursor(SDL_QUERY);
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  return previous == SDL_ENABLE ? TRUE : FALSE;
+}
+
+HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+  if (params == nullptr) return D3DERR_INVALIDCALL;
+  const UINT w = params->BackBufferWidth ? params->BackBufferWidth : params_.BackBufferWidth;
+  const UINT h = params->BackBufferHeight ? params->BackBufferHeight : params_.BackBufferHeight;
+  params_ = *params;
+  params_.BackBufferWidth = w;
+  params_.BackBufferHeight = h;
+  if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  autoDepth_ = params_.EnableAutoDepthStencil != 0;
+  context_.SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  if (renderTarget_ != backBuffer_.get() && renderTarget_ != nullptr) renderTarget_->Release();
+  CreateBackBuffer(w, h);
+  ResetState();
+  *params = params_;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+  context_.MakeCurrent();
+  int dw = 0, dh = 0;
+  context_.DrawableSize(&dw, &dh);
+  const int w = static_cast<int>(params_.BackBufferWidth), h = static_cast<int>(params_.BackBufferHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // The back buffer holds its top row first; the window wants it last. Its contents stay.
+  glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+  context_.Swap();
+  gl_.fbo = ~0u;
+  BindRenderTarget();
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+  if (surface == nullptr) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  if (swapChain != 0 || index != 0) return D3DERR_INVALIDCALL;
+  backBuffer_->AddRef();
+  *surface = backBuffer_.get();
+  return D3D_OK;
+}
+
+void GlDevice::BindRenderTarget() {
+  const GLuint fbo = renderTarget_->RenderFramebuffer();
+  if (gl_.fbo == fbo) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (auto* level = dynamic_cast<GlTextureSurface*>(renderTarget_)) level->AttachDepth(DepthRenderbuffer());
+  gl_.fbo = fbo;
+}
+
+HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+  if (index != 0 || surface == nullptr) return D3DERR_INVALIDCALL;
+  auto* target = dynamic_cast<GlSurfaceBase*>(surface);
+  if (target == nullptr) return D3DERR_INVALIDCALL;
+  context_.MakeCurrent();
+  if (target->RenderFramebuffer() == 0) return D3DERR_INVALIDCALL;
+  // The device holds the target; the back buffer is part of the device and needs no hold.
+  if (target != backBuffer_.get()) target->AddRef();
+  if (renderTarget_ != backBuffer_.get()) renderTarget_->Release();
+  renderTarget_ = target;
+  gl_.fbo = ~0u;
+  BindRenderTarget();
+  const D3DSURFACE_DESC& d = target->Desc();
+  viewport_ = {0, 0, d.Width, d.Height, 0.0f, 1.0f};
+  rasterDirty_ = true;  // viewport and the alpha write mask follow the target
+  Bump(QV_U_TRANSFORM);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
+  if (surface == nullptr) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  if (index != 0) return D3DERR_NOTFOUND;
+  renderTarget_->AddRef();
+  *surface = renderTarget_;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::BeginScene() { return D3D_OK; }
+HRESULT GlDevice::EndScene() { return D3D_OK; }
+
+HRESULT GlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  context_.MakeCurrent();
+  BindRenderTarget();
+  GLbitfield mask = 0;
+  const bool opaque = renderTarget_->Opaque();
+  if (flags & D3DCLEAR_TARGET) {
+    mask |= GL_COLOR_BUFFER_BIT;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, opaque ? GL_FALSE : GL_TRUE);
+    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                 ((color >> 24) & 0xFF) / 255.0f);
+  }
+  if ((flags & D3DCLEAR_ZBUFFER) && autoDepth_) {
+    mask |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+  }
+  if ((flags & D3DCLEAR_STENCIL) && autoDepth_) {
+    mask |= GL_STENCIL_BUFFER_BIT;
+    glStencilMask(0xFF);
+    glClearStencil(static_cast<GLint>(stencil & 0xFF));
+  }
+  // The clear covers the viewport (and the given rectangles inside it).
+  glEnable(GL_SCISSOR_TEST);
+  const auto* r = static_cast<const LONG*>(rects);
+  const DWORD n = (rects != nullptr && count > 0) ? count : 1;
+  for (DWORD i = 0; i < n; ++i) {
+    LONG x0 = viewport_.X, y0 = viewport_.Y;
+    LONG x1 = x0 + static_cast<LONG>(viewport_.Width), y1 = y0 + static_cast<LONG>(viewport_.Height);
+    if (rects != nullptr && count > 0) {
+      x0 = std::max(x0, r[4 * i]);
+      y0 = std::max(y0, r[4 * i + 1]);
+      x1 = std::min(x1, r[4 * i + 2]);
+      y1 = std::min(y1, r[4 * i + 3]);
+      if (x1 <= x0 || y1 <= y0) continue;
+    }
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    if (mask != 0) glClear(mask);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  rasterDirty_ = true;  // masks go back to the render states
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+  auto* source = dynamic_cast<GlSurfaceBase*>(renderTarget);
+  auto* dest = dynamic_cast<GlSurfaceBase*>(destSurface);
+  if (source == nullptr || dest == nullptr) return D3DERR_INVALIDCALL;
+  context_.MakeCurrent();
+  const GLuint fbo = source->RenderFramebuffer();
+  const D3DSURFACE_DESC& s = source->Desc();
+  const D3DSURFACE_DESC& d = dest->Desc();
+  int pitch = 0;
+  uint8_t* bits = dest->CpuBits(&pitch);
+  if (fbo == 0 || bits == nullptr || s.Width != d.Width || s.Height != d.Height ||
+      (d.Format != D3DFMT_A8R8G8B8 && d.Format != D3DFMT_X8R8G8B8)) {
+    return D3DERR_INVALIDCALL;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
+  glReadPixels(0, 0, s.Width, s.Height, GL_BGRA, GL_UNSIGNED_BYTE, bits);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_.fbo);
+  if (source->Opaque()) {
+    for (UINT y = 0; y < s.Height; ++y) {
+      uint8_t* row = bits + static_cast<size_t>(y) * pitch;
+      for (UINT x = 0; x < s.Width; ++x) row[4 * x + 3] = 0xFF;
+    }
+  }
+  return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------------------
+// Resource creation
+
+HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
+                                IDirect3DTexture9** texture, void**) {
+  if (texture == nullptr) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  GlFormat gl;
+  if (width == 0 || height == 0 || width > 8192 || height > 8192 || !QvGlFormatOf(format, &gl)) {
+    return D3DERR_INVALIDCALL;
+  }
+  UINT full = 1;
+  while ((std::max(width, height) >> full) != 0) ++full;
+  if (levels == 0 || levels > full) levels = full;
+  if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
+  context_.MakeCurrent();
+  *texture = new GlTexture(this, width, height, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
+                                    IDirect3DCubeTexture9** texture, void**) {
+  if (texture == nullptr) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  GlFormat gl;
+  if (edge == 0 || edge > 8192 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
+  UINT full = 1;
+  while ((edge >> full) != 0) ++full;
+  if (levels == 0 || levels > full) levels = full;
+  if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
+  context_.MakeCurrent();
+  *texture = new GlCubeTexture(this, edge, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                     IDirect3DVertexBuffer9** buffer, void**) {
+  if (buffer == nullptr) return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  if (length == 0 || length > (256u << 20)) return D3DERR_INVALIDCALL;
+  context_.MakeCurrent();
+  *buffer = new GlVertexBuffer(this, length, usage, fvf, pool);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DIndexBuffer9** buffer, void**) {
+  if (buffer == nullptr) return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  if (length == 0 || length > (256u << 20) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+    return D3DERR_INVALIDCALL;
+  }
+  context_.MakeCurrent();
+  *buffer = new GlIndexBuffer(this, length, usage, format, pool);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DSurface9** surface, void**) {
+  if (surface == nullptr) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  GlFormat gl;
+  if (width == 0 || height == 0 || width > 8192 || height > 8192 || !QvGlFormatOf(format, &gl)) {
+    return D3DERR_INVALIDCALL;
+  }
+  *surface = new GlPlainSurface(this, width, height, format, pool, gl.bytesPerPixel);
+  return D3D_OK;
+}
+
+void GlDevice::Forget(const void* resource) {
+  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+    if (textures_[s] == resource) {
+      textures_[s] = nullptr;
+      glTextures_[s] = nullptr;
+      texKinds_[s] = QvTexKind::None;
+      textureDirty_ |= 1u << s;
+      keyDirty_ = true;
+    }
+  }
+  if (stream_ == resource) {
+    stream_ = nullptr;
+    inputDirty_ = true;
+  }
+  if (indices_ == resource) indices_ = nullptr;
+  if (vs_ == resource) {
+    vs_ = nullptr;
+    vsId_ = 0;
+    keyDirty_ = true;
+  }
+  if (ps_ == resource) {
+    ps_ = nullptr;
+    psId_ = 0;
+    keyDirty_ = true;
+  }
+  if (renderTarget_ == resource) {
+    renderTarget_ = backBuffer_.get();
+    gl_.fbo = ~0u;
+  }
+}
+
+void GlDevice::ForgetTextureId(GLuint id) {
+  // id 0: someone bound a texture outside our tracking; forget what unit 0 holds.
+  for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+    if ((id != 0 && gl_.unit2d[u] == id) || (id == 0 && u == 0)) gl_.unit2d[u] = ~0u, textureDirty_ |= 1u << u;
+    if ((id != 0 && gl_.unitCube[u] == id) || (id == 0 && u == 0)) gl_.unitCube[u] = ~0u, textureDirty_ |= 1u << u;
+  }
+}
+
+const std::string& GlDevice::BodyOf(void* self, uint32_t id) {
+  static const std::string empty;
+  auto& bodies = static_cast<GlDevice*>(self)->shaderBodies_;
+  auto found = bodies.find(id);
+  return found == bodies.end() ? empty : found->second;
+}

@@ -1,0 +1,477 @@
+// Draw calls: bring OpenGL up to date with what changed, then draw.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d9/gl/gl_device_impl.h"
+
+namespace {
+
+constexpr UINT kUpBufferBytes = 4u << 20;
+
+float Float(DWORD bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+void ColorOf(D3DCOLOR c, float out[4]) {
+  out[0] = ((c >> 16) & 0xFF) / 255.0f;
+  out[1] = ((c >> 8) & 0xFF) / 255.0f;
+  out[2] = (c & 0xFF) / 255.0f;
+  out[3] = ((c >> 24) & 0xFF) / 255.0f;
+}
+
+// Row-vector product: a first, then b.
+void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, float out[16]) {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      out[i * 4 + j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+    }
+  }
+}
+
+GLenum Compare(DWORD func) {
+  switch (func) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+
+GLenum BlendFactor(DWORD blend) {
+  switch (blend) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+  }
+}
+
+GLenum BlendOp(DWORD op) {
+  switch (op) {
+    case 2: return GL_FUNC_SUBTRACT;
+    case 3: return GL_FUNC_REVERSE_SUBTRACT;
+    case 4: return GL_MIN;
+    case 5: return GL_MAX;
+    default: return GL_FUNC_ADD;
+  }
+}
+
+GLenum StencilOp(DWORD op) {
+  switch (op) {
+    case 2: return GL_ZERO;
+    case 3: return GL_REPLACE;
+    case 4: return GL_INCR;
+    case 5: return GL_DECR;
+    case 6: return GL_INVERT;
+    case 7: return GL_INCR_WRAP;
+    case 8: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+  }
+}
+
+GLenum Address(DWORD mode) {
+  switch (mode) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case 5: return GL_CLAMP_TO_EDGE;  // mirror once
+    default: return GL_REPEAT;
+  }
+}
+
+bool Primitive(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, GLsizei* vertices) {
+  switch (type) {
+    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = count; return true;
+    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = count * 2; return true;
+    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = count + 1; return true;
+    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = count * 3; return true;
+    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = count + 2; return true;
+    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = count + 2; return true;
+    default: return false;
+  }
+}
+
+// Bytes of the position element of a vertex format, and its float count.
+UINT PositionBytes(DWORD fvf, GLint* size) {
+  *size = 3;
+  switch (fvf & D3DFVF_POSITION_MASK) {
+    case D3DFVF_XYZ: return 12;
+    case D3DFVF_XYZRHW: *size = 4; return 16;
+    case 0x006: return 16;
+    case 0x008: return 20;
+    case 0x00A: return 24;
+    case 0x00C: return 28;
+    case 0x00E: return 32;
+    case 0x4002: *size = 4; return 16;
+    default: *size = 0; return 0;
+  }
+}
+
+GLint CoordFloats(DWORD fvf, DWORD set) {
+  switch ((fvf >> (16 + 2 * set)) & 3) {
+    case 0: return 2;
+    case 1: return 3;
+    case 2: return 4;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+// The stride a vertex format implies.
+static UINT FvfStride(DWORD fvf) {
+  GLint size;
+  UINT bytes = PositionBytes(fvf, &size);
+  if (fvf & D3DFVF_NORMAL) bytes += 12;
+  if (fvf & D3DFVF_PSIZE) bytes += 4;
+  if (fvf & D3DFVF_DIFFUSE) bytes += 4;
+  if (fvf & D3DFVF_SPECULAR) bytes += 4;
+  const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
+  for (DWORD i = 0; i < sets; ++i) bytes += 4 * CoordFloats(fvf, i);
+  return bytes;
+}
+
+void GlDevice::UpdateDerivedTransforms() {
+  derivedTransformGen_ = gen_[QV_U_TRANSFORM];
+  D3DMATRIX wv;
+  Multiply(world_, view_, worldView_);
+  std::memcpy(&wv, worldView_, sizeof wv);
+  // Normals use the inverse transpose of the upper 3 x 3.
+  const float a = wv._11, b = wv._12, c = wv._13, d = wv._21, e = wv._22, f = wv._23, g = wv._31, h = wv._32,
+              i = wv._33;
+  const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  const float det = a * A + b * B + c * C;
+  const float s = std::fabs(det) > 1e-30f ? 1.0f / det : 0.0f;
+  // inverse = adjugate / det; its transpose is the cofactor matrix / det.
+  const float cof[9] = {A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d),
+                        a * e - b * d};
+  for (int k = 0; k < 9; ++k) normalMatrix_[k] = cof[k] * s;
+}
+
+void GlDevice::UpdateDerivedLighting() {
+  derivedLightingGen_ = gen_[QV_U_LIGHTING];
+  ColorOf(rs_[D3DRS_AMBIENT], ambientLight_);
+  directionalLights_ = 0;
+  for (DWORD index : enabledLights_) {
+    const D3DLIGHT9& l = lights_[index];
+    if (l.Type != D3DLIGHT_DIRECTIONAL || directionalLights_ >= 8) continue;
+    ambientLight_[0] += l.Ambient.r;
+    ambientLight_[1] += l.Ambient.g;
+    ambientLight_[2] += l.Ambient.b;
+    // Direction into camera space, pointing from the surface to the light.
+    const D3DVECTOR& v = l.Direction;
+    float x = v.x * view_._11 + v.y * view_._21 + v.z * view_._31;
+    float y = v.x * view_._12 + v.y * view_._22 + v.z * view_._32;
+    float z = v.x * view_._13 + v.y * view_._23 + v.z * view_._33;
+    const float len = std::sqrt(x * x + y * y + z * z);
+    const float k = len > 0 ? -1.0f / len : 0.0f;
+    float* dir = lightDir_[directionalLights_];
+    dir[0] = x * k;
+    dir[1] = y * k;
+    dir[2] = z * k;
+    float* diffuse = lightDiffuse_[directionalLights_];
+    diffuse[0] = l.Diffuse.r;
+    diffuse[1] = l.Diffuse.g;
+    diffuse[2] = l.Diffuse.b;
+    diffuse[3] = l.Diffuse.a;
+    ++directionalLights_;
+  }
+}
+
+void GlDevice::UploadUniforms(QvGlProgram* p) {
+  if (p->seen[QV_U_TRANSFORM] != gen_[QV_U_TRANSFORM]) {
+    p->seen[QV_U_TRANSFORM] = gen_[QV_U_TRANSFORM];
+    if (derivedTransformGen_ != gen_[QV_U_TRANSFORM]) UpdateDerivedTransforms();
+    if (p->worldView >= 0) glUniformMatrix4fv(p->worldView, 1, GL_FALSE, worldView_);
+    if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &proj_._11);
+    if (p->normalMatrix >= 0) glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, normalMatrix_);
+    if (p->viewport >= 0) {
+      glUniform4f(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width),
+                  float(viewport_.Height));
+    }
+  }
+  if (p->seen[QV_U_TEXMATRIX] != gen_[QV_U_TEXMATRIX]) {
+    p->seen[QV_U_TEXMATRIX] = gen_[QV_U_TEXMATRIX];
+    if (p->texMatrix >= 0) glUniformMatrix4fv(p->texMatrix, QV_MAX_TEXTURE_STAGES, GL_FALSE, &texMatrix_[0]._11);
+  }
+  if (p->seen[QV_U_LIGHTING] != gen_[QV_U_LIGHTING]) {
+    p->seen[QV_U_LIGHTING] = gen_[QV_U_LIGHTING];
+    if (derivedLightingGen_ != gen_[QV_U_LIGHTING]) UpdateDerivedLighting();
+    if (p->matDiffuse >= 0) glUniform4fv(p->matDiffuse, 1, &material_.Diffuse.r);
+    if (p->matAmbient >= 0) glUniform4fv(p->matAmbient, 1, &material_.Ambient.r);
+    if (p->matEmissive >= 0) glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
+    if (p->ambientLight >= 0) glUniform4fv(p->ambientLight, 1, ambientLight_);
+    if (p->lightDir >= 0) glUniform3fv(p->lightDir, 8, &lightDir_[0][0]);
+    if (p->lightDiffuse >= 0) glUniform4fv(p->lightDiffuse, 8, &lightDiffuse_[0][0]);
+  }
+  if (p->seen[QV_U_FOG] != gen_[QV_U_FOG]) {
+    p->seen[QV_U_FOG] = gen_[QV_U_FOG];
+    const float start = Float(rs_[D3DRS_FOGSTART]), end = Float(rs_[D3DRS_FOGEND]);
+    const float scale = end != start ? 1.0f / (end - start) : 1e30f;
+    if (p->fogParams >= 0) glUniform4f(p->fogParams, start, end, scale, Float(rs_[D3DRS_FOGDENSITY]));
+    float color[4];
+    ColorOf(rs_[D3DRS_FOGCOLOR], color);
+    if (p->fogColor >= 0) glUniform4fv(p->fogColor, 1, color);
+  }
+  if (p->seen[QV_U_MISC] != gen_[QV_U_MISC]) {
+    p->seen[QV_U_MISC] = gen_[QV_U_MISC];
+    float factor[4];
+    ColorOf(rs_[D3DRS_TEXTUREFACTOR], factor);
+    if (p->tfactor >= 0) glUniform4fv(p->tfactor, 1, factor);
+    if (p->alphaRef >= 0) glUniform1f(p->alphaRef, float(rs_[D3DRS_ALPHAREF] & 0xFF));
+    if (p->pointParams >= 0) {
+      glUniform4f(p->pointParams, Float(rs_[D3DRS_POINTSIZE]), Float(rs_[D3DRS_POINTSIZE_MIN]),
+                  std::min(Float(rs_[D3DRS_POINTSIZE_MAX]), 256.0f), float(viewport_.Height));
+    }
+    if (p->pointScale >= 0) {
+      glUniform4f(p->pointScale, Float(rs_[D3DRS_POINTSCALE_A]), Float(rs_[D3DRS_POINTSCALE_B]),
+                  Float(rs_[D3DRS_POINTSCALE_C]), 0.0f);
+    }
+  }
+  if (p->seen[QV_U_VSCONST] != gen_[QV_U_VSCONST]) {
+    p->seen[QV_U_VSCONST] = gen_[QV_U_VSCONST];
+    if (p->vc >= 0) glUniform4fv(p->vc, 256, &vsConst_[0][0]);
+  }
+  if (p->seen[QV_U_PSCONST] != gen_[QV_U_PSCONST]) {
+    p->seen[QV_U_PSCONST] = gen_[QV_U_PSCONST];
+    if (p->pc >= 0) glUniform4fv(p->pc, 32, &psConst_[0][0]);
+  }
+}
+
+void GlDevice::ApplyRaster() {
+  rasterDirty_ = false;
+  glViewport(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
+  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+  if (rs_[D3DRS_ZENABLE] != D3DZB_FALSE) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(Compare(rs_[D3DRS_ZFUNC]));
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(rs_[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  if (rs_[D3DRS_ALPHABLENDENABLE]) {
+    glEnable(GL_BLEND);
+    const bool separate = rs_[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+    glBlendFuncSeparate(BlendFactor(rs_[D3DRS_SRCBLEND]), BlendFactor(rs_[D3DRS_DESTBLEND]),
+                        BlendFactor(rs_[separate ? D3DRS_SRCBLENDALPHA : D3DRS_SRCBLEND]),
+                        BlendFactor(rs_[separate ? D3DRS_DESTBLENDALPHA : D3DRS_DESTBLEND]));
+    glBlendEquationSeparate(BlendOp(rs_[D3DRS_BLENDOP]),
+                            BlendOp(rs_[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  // Rows are stored top first, which mirrors the picture: a triangle clockwise on screen is
+  // counter-clockwise for OpenGL.
+  glFrontFace(GL_CCW);
+  if (rs_[D3DRS_CULLMODE] == D3DCULL_CW) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+  } else if (rs_[D3DRS_CULLMODE] == D3DCULL_CCW) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  const DWORD fill = rs_[D3DRS_FILLMODE];
+  glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+  const DWORD write = rs_[D3DRS_COLORWRITEENABLE];
+  const bool opaque = renderTarget_->Opaque();
+  glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0 && !opaque);
+  if (rs_[D3DRS_STENCILENABLE]) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(Compare(rs_[D3DRS_STENCILFUNC]), static_cast<GLint>(rs_[D3DRS_STENCILREF]),
+                  rs_[D3DRS_STENCILMASK]);
+    glStencilOp(StencilOp(rs_[D3DRS_STENCILFAIL]), StencilOp(rs_[D3DRS_STENCILZFAIL]),
+                StencilOp(rs_[D3DRS_STENCILPASS]));
+    glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
+}
+
+void GlDevice::ApplyTextures() {
+  for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
+    if (!(textureDirty_ & (1u << unit))) continue;
+    GlTextureBase* t = glTextures_[unit];
+    const GLuint flat = (t && t->Kind() == QvTexKind::Flat) ? t->Id() : 0;
+    const GLuint cube = (t && t->Kind() == QvTexKind::Cube) ? t->Id() : 0;
+    if (gl_.unit2d[unit] != flat || gl_.unitCube[unit] != cube) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      if (gl_.unit2d[unit] != flat) glBindTexture(GL_TEXTURE_2D, flat);
+      if (gl_.unitCube[unit] != cube) glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+      gl_.unit2d[unit] = flat;
+      gl_.unitCube[unit] = cube;
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+  textureDirty_ = 0;
+}
+
+void GlDevice::ApplySamplers() {
+  for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
+    if (!(samplerDirty_ & (1u << unit))) continue;
+    const DWORD* s = samp_[unit];
+    const GLuint id = samplers_[unit];
+    const bool magLinear = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+    const bool minLinear = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+    GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (s[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (s[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, min);
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, Address(s[D3DSAMP_ADDRESSU]));
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, Address(s[D3DSAMP_ADDRESSV]));
+    glSamplerParameteri(id, GL_TEXTURE_WRAP_R, Address(s[D3DSAMP_ADDRESSW]));
+    float border[4];
+    ColorOf(s[D3DSAMP_BORDERCOLOR], border);
+    glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, border);
+  }
+  samplerDirty_ = 0;
+}
+
+void GlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
+  if (!inputDirty_ && gl_.inputBuffer == buffer && gl_.inputBase == base && gl_.inputStride == stride &&
+      gl_.inputFvf == fvf_) {
+    return;
+  }
+  inputDirty_ = false;
+  gl_.inputBuffer = buffer;
+  gl_.inputBase = base;
+  gl_.inputStride = stride;
+  gl_.inputFvf = fvf_;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  bool used[QV_ATTR_COUNT] = {};
+  auto attrib = [&](unsigned slot, GLint size, GLenum type, GLboolean normalized, UINT offset) {
+    glVertexAttribPointer(slot, size, type, normalized, stride, reinterpret_cast<const void*>(uintptr_t(base + offset)));
+    glEnableVertexAttribArray(slot);
+    used[slot] = true;
+  };
+  const DWORD fvf = fvf_;
+  GLint posSize = 0;
+  UINT offset = PositionBytes(fvf, &posSize);
+  if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
+  if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
+  if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
+  // Colours are ARGB words: B, G, R, A bytes.
+  if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
+  for (DWORD i = 0; i < sets; ++i) {
+    const GLint n = CoordFloats(fvf, i);
+    attrib(QV_ATTR_TEXCOORD0 + i, n, GL_FLOAT, GL_FALSE, offset);
+    offset += 4 * n;
+  }
+  for (unsigned slot = 0; slot < QV_ATTR_COUNT; ++slot) {
+    if (!used[slot]) glDisableVertexAttribArray(slot);
+  }
+}
+
+bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
+  context_.MakeCurrent();
+  BindRenderTarget();
+  if ((type == D3DPT_POINTLIST) != (lastPrimitive_ == D3DPT_POINTLIST)) keyDirty_ = true;
+  lastPrimitive_ = type;
+  if (keyDirty_) {
+    keyDirty_ = false;
+    uint32_t directional = 0;
+    for (DWORD index : enabledLights_) directional += lights_[index].Type == D3DLIGHT_DIRECTIONAL;
+    const QvFFInputs in{rs_, tss_, texKinds_, fvf_, type, vsId_, psId_, directional};
+    program_ = programs_.Get(QvBuildFFKey(in));
+  }
+  if (program_ == nullptr || program_->id == 0) return false;
+  if (gl_.program != program_->id) {
+    glUseProgram(program_->id);
+    gl_.program = program_->id;
+  }
+  UploadUniforms(program_);
+  if (rasterDirty_) ApplyRaster();
+  if (textureDirty_) ApplyTextures();
+  if (samplerDirty_) ApplySamplers();
+  return true;
+}
+
+HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  GLenum mode;
+  GLsizei vertices;
+  if (!Primitive(type, primitiveCount, &mode, &vertices) || stream_ == nullptr) return D3DERR_INVALIDCALL;
+  if (primitiveCount == 0) return D3D_OK;
+  if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
+  const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
+  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
+  glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
+                                       UINT primitiveCount) {
+  GLenum mode;
+  GLsizei count;
+  if (!Primitive(type, primitiveCount, &mode, &count) || stream_ == nullptr || indices_ == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (primitiveCount == 0) return D3D_OK;
+  if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
+  auto* ib = static_cast<GlIndexBuffer*>(indices_);
+  const bool wide = ib->Format() == D3DFMT_INDEX32;
+  const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
+  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->Id());
+  glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)), baseVertexIndex);
+  return D3D_OK;
+}
+
+GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex) {
+  UINT offset = (upOffset_ + stride - 1) / stride * stride;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, upBuffer_);
+  GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+  if (offset + bytes > kUpBufferBytes) {
+    offset = 0;  // wrap: start on fresh storage
+    access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+  }
+  void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, offset, bytes, access);
+  if (target != nullptr) std::memcpy(target, data, bytes);
+  glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+  upOffset_ = offset + bytes;
+  *firstVertex = offset / stride;
+  return upBuffer_;
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                  UINT vertexStride) {
+  GLenum mode;
+  GLsizei vertices;
+  if (!Primitive(type, primitiveCount, &mode, &vertices) || vertexData == nullptr || vertexStride == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  const uint64_t bytes = uint64_t(vertices) * vertexStride;
+  if (bytes > kUpBufferBytes / 2) return D3DERR_INVALIDCALL;
+  // The call leaves stream 0 unset, as its model does.
+  if (stream_ != nullptr || streamOffset_ != 0 || streamStride_ != 0) {
+    stream_ = nullptr;
+    streamOffset_ = streamStride_ = 0;
+    inputDirty_ = true;
+  }
+  if (primitiveCount == 0) return D3D_OK;
+  if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
+  UINT first = 0;
+  const GLuint buffer = StreamUp(vertexData, static_cast<UINT>(bytes), vertexStride, &first);
+  ApplyVertexInput(buffer, 0, vertexStride);
+  glDrawArrays(mode, static_cast<GLint>(first), vertices);
+  return D3D_OK;
+}

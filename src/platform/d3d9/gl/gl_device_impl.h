@@ -1,0 +1,186 @@
+// The OpenGL device: Direct3D 9 state kept in tables, turned into OpenGL calls at draw time.
+//
+// State is split into what changes shader code (the fixed-function key, see ff_key.h) and
+// data (uniform groups, see gl_program.h). Setters compare before they store and only mark
+// what changed: an unchanged draw costs one flag test, a few generation compares and the
+// draw call itself.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/gl/ff_key.h"
+#include "platform/d3d9/gl/gl_api.h"
+#include "platform/d3d9/gl/ff_glsl.h"
+#include "platform/d3d9/gl/gl_context.h"
+#include "platform/d3d9/gl/gl_program.h"
+#include "platform/d3d9/gl/gl_resources.h"
+
+class GlDevice final : public IDirect3DDevice9 {
+ public:
+  GlDevice() = default;
+  // Makes the window, context and back buffer; false with a message when it cannot.
+  bool Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error);
+
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override;
+
+  HRESULT TestCooperativeLevel() override { return D3D_OK; }
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+  HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+  BOOL ShowCursor(BOOL show) override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+  HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) override;
+  HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture9** texture, void** sharedHandle) override;
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DCubeTexture9** texture, void** sharedHandle) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                             void** sharedHandle) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                            void** sharedHandle) override;
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DSurface9** surface, void** sharedHandle) override;
+  HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
+
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+  HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+  HRESULT GetMaterial(D3DMATERIAL9* material) override;
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+  HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+  HRESULT LightEnable(DWORD index, BOOL enable) override;
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+  HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+  HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
+
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                               UINT startIndex, UINT primitiveCount) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                          UINT vertexStride) override;
+
+  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+  HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
+  HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+  HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
+  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+  HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+  HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+  HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
+
+  // Called by resources.
+  void MakeCurrent() { context_.MakeCurrent(); }
+  void Forget(const void* resource);        // a resource is going away: drop every binding of it
+  void ForgetTextureId(GLuint id);
+  GLuint DepthRenderbuffer() const { return autoDepth_ ? depthRb_ : 0; }
+  size_t ProgramCount() const { return programs_.Size(); }
+
+ private:
+  ~GlDevice() override;
+  void CreateBackBuffer(UINT width, UINT height);
+  void ResetState();
+  void BindRenderTarget();
+  bool PrepareDraw(D3DPRIMITIVETYPE type);
+  void ApplyRaster();
+  void ApplyTextures();
+  void ApplySamplers();
+  void ApplyVertexInput(GLuint buffer, UINT baseOffset, UINT stride);
+  void UploadUniforms(QvGlProgram* p);
+  void UpdateDerivedTransforms();
+  void UpdateDerivedLighting();
+  void Bump(int group) { ++gen_[group]; }
+  void MarkKey() { keyDirty_ = true; }
+  GLuint StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex);
+  static const std::string& BodyOf(void* self, uint32_t id);
+
+  ULONG refs_ = 1;
+  GlContext context_;
+  D3DPRESENT_PARAMETERS params_{};
+  bool autoDepth_ = false;
+
+  // OpenGL objects owned by the device.
+  GLuint vao_ = 0, backFbo_ = 0, backColor_ = 0, depthRb_ = 0, upBuffer_ = 0;
+  UINT upOffset_ = 0;
+  GLuint samplers_[QV_MAX_TEXTURE_STAGES] = {};
+  std::unique_ptr<GlBackBufferSurface> backBuffer_;
+
+  // Direct3D state.
+  DWORD rs_[D3DRS_COUNT] = {};
+  DWORD tss_[QV_MAX_TEXTURE_STAGES][D3DTSS_COUNT] = {};
+  DWORD samp_[QV_MAX_TEXTURE_STAGES][D3DSAMP_COUNT] = {};
+  IDirect3DBaseTexture9* textures_[QV_MAX_TEXTURE_STAGES] = {};
+  GlTextureBase* glTextures_[QV_MAX_TEXTURE_STAGES] = {};
+  QvTexKind texKinds_[QV_MAX_TEXTURE_STAGES] = {};
+  D3DMATRIX world_{}, view_{}, proj_{}, texMatrix_[QV_MAX_TEXTURE_STAGES] = {};
+  D3DVIEWPORT9 viewport_{};
+  D3DMATERIAL9 material_{};
+  std::map<DWORD, D3DLIGHT9> lights_;
+  std::vector<DWORD> enabledLights_;  // in index order
+  DWORD fvf_ = 0;
+  IDirect3DVertexBuffer9* stream_ = nullptr;
+  UINT streamOffset_ = 0, streamStride_ = 0;
+  IDirect3DIndexBuffer9* indices_ = nullptr;
+  GlSurfaceBase* renderTarget_ = nullptr;
+  IDirect3DVertexShader9* vs_ = nullptr;
+  IDirect3DPixelShader9* ps_ = nullptr;
+  uint32_t vsId_ = 0, psId_ = 0;
+  float vsConst_[256][4] = {};
+  float psConst_[32][4] = {};
+  std::unordered_map<uint32_t, std::string> shaderBodies_;
+  uint32_t nextShaderId_ = 1;
+
+  // What has to be redone before the next draw.
+  bool keyDirty_ = true, rasterDirty_ = true, inputDirty_ = true;
+  uint32_t textureDirty_ = 0xFF, samplerDirty_ = 0xFF;
+  uint32_t gen_[QV_U_COUNT] = {1, 1, 1, 1, 1, 1, 1};
+  uint32_t derivedTransformGen_ = 0, derivedLightingGen_ = 0;
+  D3DPRIMITIVETYPE lastPrimitive_ = D3DPT_TRIANGLELIST;
+  QvGlProgram* program_ = nullptr;
+  QvProgramCache programs_{&GlDevice::BodyOf, this};
+
+  // Derived data.
+  float worldView_[16] = {}, normalMatrix_[9] = {};
+  float lightDir_[8][3] = {}, lightDiffuse_[8][4] = {}, ambientLight_[4] = {};
+  uint32_t directionalLights_ = 0;
+
+  // What OpenGL has now, to skip repeated calls.
+  struct Shadow {
+    GLuint program = ~0u, fbo = ~0u, inputBuffer = ~0u;
+    DWORD inputFvf = ~0u;
+    UINT inputBase = ~0u, inputStride = ~0u;
+    GLuint unit2d[QV_MAX_TEXTURE_STAGES] = {}, unitCube[QV_MAX_TEXTURE_STAGES] = {};
+  } gl_;
+};

@@ -1,0 +1,123 @@
+#include "platform/d3d9/gl/gl_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/d3d9/gl/ff_glsl.h"
+
+namespace {
+
+GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
+  GLuint shader = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buffer[4096] = {};
+    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+    if (log) *log += buffer;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+QvGlProgram::~QvGlProgram() {
+  if (id != 0) glDeleteProgram(id);
+}
+
+bool QvCompiles(GLenum stage, const std::string& source, std::string* log) {
+  GLuint shader = CompileStage(stage, source, log);
+  if (shader == 0) return false;
+  glDeleteShader(shader);
+  return true;
+}
+
+std::unique_ptr<QvGlProgram> QvBuildProgram(const std::string& vertex, const std::string& pixel, std::string* log) {
+  auto program = std::make_unique<QvGlProgram>();
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, log);
+  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, pixel, log);
+  if (vs == 0 || fs == 0) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
+  }
+  GLuint id = glCreateProgram();
+  glAttachShader(id, vs);
+  glAttachShader(id, fs);
+  for (unsigned slot = 0; slot < QV_ATTR_COUNT; ++slot) glBindAttribLocation(id, slot, QvAttribName(slot));
+  glBindFragDataLocation(id, 0, "qv_FragColor");
+  glLinkProgram(id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buffer[4096] = {};
+    glGetProgramInfoLog(id, sizeof buffer, nullptr, buffer);
+    if (log) *log += buffer;
+    glDeleteProgram(id);
+    return program;
+  }
+  program->id = id;
+  auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+  program->worldView = at("qv_WorldView");
+  program->proj = at("qv_Proj");
+  program->normalMatrix = at("qv_NormalMatrix");
+  program->viewport = at("qv_Viewport");
+  program->texMatrix = at("qv_TexMatrix");
+  program->matDiffuse = at("qv_MatDiffuse");
+  program->matAmbient = at("qv_MatAmbient");
+  program->matEmissive = at("qv_MatEmissive");
+  program->ambientLight = at("qv_AmbientLight");
+  program->lightDir = at("qv_LightDir");
+  program->lightDiffuse = at("qv_LightDiffuse");
+  program->fogParams = at("qv_FogParams");
+  program->fogColor = at("qv_FogColor");
+  program->pointParams = at("qv_PointParams");
+  program->pointScale = at("qv_PointScale");
+  program->tfactor = at("qv_TFactor");
+  program->alphaRef = at("qv_AlphaRef");
+  program->vc = at("qv_VC");
+  program->pc = at("qv_PC");
+  // Texture unit N serves both sampler names of stage N.
+  glUseProgram(id);
+  for (int i = 0; i < 8; ++i) {
+    const std::string n = std::to_string(i);
+    GLint flat = at(("qv_Sampler" + n).c_str());
+    GLint cube = at(("qv_SamplerCube" + n).c_str());
+    if (flat >= 0) glUniform1i(flat, i);
+    if (cube >= 0) glUniform1i(cube, i);
+  }
+  return program;
+}
+
+QvProgramCache::QvProgramCache(BodyLookup lookup, void* owner) : lookup_(lookup), owner_(owner) {
+  if (const char* dir = std::getenv("QV_DUMP_GLSL")) dumpDir_ = dir;
+}
+
+QvGlProgram* QvProgramCache::Get(const QvFFKey& key) {
+  auto found = programs_.find(key);
+  if (found != programs_.end()) return found->second.get();
+
+  const std::string vs = key.vsId ? QvUserVertexSource(lookup_(owner_, key.vsId)) : QvFFVertexSource(key);
+  const std::string fs = key.psId ? QvUserPixelSource(lookup_(owner_, key.psId), key) : QvFFPixelSource(key);
+  std::string log;
+  auto program = QvBuildProgram(vs, fs, &log);
+  if (program->id == 0) std::fprintf(stderr, "render device: program for [%s] failed:\n%s\n",
+                                     QvDescribeKey(key).c_str(), log.c_str());
+  if (!dumpDir_.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/key_%016zx", QvFFKeyHash{}(key));
+    std::ofstream(dumpDir_ + name + ".vert") << vs;
+    std::ofstream(dumpDir_ + name + ".frag") << fs;
+  }
+  QvGlProgram* raw = program.get();
+  programs_.emplace(key, std::move(program));
+  return raw;
+}

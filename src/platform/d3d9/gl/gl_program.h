@@ -1,0 +1,55 @@
+// Linked programs, one per fixed-function key, with their uniform locations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/d3d9/gl/ff_key.h"
+#include "platform/d3d9/gl/gl_api.h"
+
+// Groups of uniform data; each has a generation number on the device and each program
+// remembers the generation it last received, so an unchanged group costs one compare.
+enum QvUniformGroup : int {
+  QV_U_TRANSFORM = 0,  // world-view, projection, normal matrix, viewport
+  QV_U_TEXMATRIX,
+  QV_U_LIGHTING,       // material, ambient, lights
+  QV_U_FOG,
+  QV_U_MISC,           // texture factor, alpha reference, point parameters
+  QV_U_VSCONST,
+  QV_U_PSCONST,
+  QV_U_COUNT
+};
+
+struct QvGlProgram {
+  GLuint id = 0;  // 0: the sources did not build; draws with it are skipped
+  GLint worldView = -1, proj = -1, normalMatrix = -1, viewport = -1, texMatrix = -1;
+  GLint matDiffuse = -1, matAmbient = -1, matEmissive = -1, ambientLight = -1, lightDir = -1, lightDiffuse = -1;
+  GLint fogParams = -1, fogColor = -1, pointParams = -1, pointScale = -1, tfactor = -1, alphaRef = -1;
+  GLint vc = -1, pc = -1;
+  uint32_t seen[QV_U_COUNT] = {};
+  ~QvGlProgram();
+};
+
+// Compiles and links; on failure the log holds the compiler's messages.
+std::unique_ptr<QvGlProgram> QvBuildProgram(const std::string& vertex, const std::string& pixel, std::string* log);
+// Checks that one shader stage compiles on its own.
+bool QvCompiles(GLenum stage, const std::string& source, std::string* log);
+
+class QvProgramCache {
+ public:
+  // Source of user shader bodies by id.
+  using BodyLookup = const std::string& (*)(void* owner, uint32_t id);
+  QvProgramCache(BodyLookup lookup, void* owner);
+
+  QvGlProgram* Get(const QvFFKey& key);
+  size_t Size() const { return programs_.size(); }
+  void Clear() { programs_.clear(); }
+
+ private:
+  std::unordered_map<QvFFKey, std::unique_ptr<QvGlProgram>, QvFFKeyHash> programs_;
+  BodyLookup lookup_;
+  void* owner_;
+  std::string dumpDir_;
+};

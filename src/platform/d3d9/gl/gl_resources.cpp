@@ -1,0 +1,367 @@
+#include "platform/d3d9/gl/gl_resources.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3d9/gl/gl_device_impl.h"
+
+template <class Interface>
+GlResource<Interface>::GlResource(GlDevice* device) : device_(device) {
+  device_->AddRef();
+}
+
+template <class Interface>
+GlResource<Interface>::~GlResource() {
+  device_->Forget(this);
+  device_->Release();
+}
+
+template class GlResource<GlSurfaceBase>;
+template class GlResource<IDirect3DTexture9>;
+template class GlResource<IDirect3DCubeTexture9>;
+template class GlResource<IDirect3DVertexBuffer9>;
+template class GlResource<IDirect3DIndexBuffer9>;
+template class GlResource<IDirect3DVertexShader9>;
+template class GlResource<IDirect3DPixelShader9>;
+
+// ---------------------------------------------------------------------------------------
+// Surfaces
+
+HRESULT GlSurfaceBase::GetDesc(D3DSURFACE_DESC* desc) {
+  if (desc == nullptr) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return D3D_OK;
+}
+
+bool GlSurfaceBase::Opaque() const {
+  GlFormat f;
+  return !QvGlFormatOf(desc_.Format, &f) || f.opaque;
+}
+
+GlTextureSurface::GlTextureSurface(GlTextureBase* owner, UINT face, UINT level)
+    : owner_(owner), face_(face), level_(level) {
+  owner_->LevelDesc(level, &desc_);
+}
+
+GlTextureSurface::~GlTextureSurface() {
+  if (fbo_ != 0) {
+    owner_->Owner()->MakeCurrent();
+    owner_->Owner()->Forget(this);
+    glDeleteFramebuffers(1, &fbo_);
+  }
+}
+
+ULONG GlTextureSurface::AddRef() { return owner_->AddRefContainer(); }
+ULONG GlTextureSurface::Release() { return owner_->ReleaseContainer(); }
+
+HRESULT GlTextureSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  return owner_->Lock(face_, level_, locked, rect, flags);
+}
+HRESULT GlTextureSurface::UnlockRect() { return owner_->Unlock(face_, level_); }
+
+uint8_t* GlTextureSurface::CpuBits(int* pitch) {
+  if (desc_.Usage & D3DUSAGE_RENDERTARGET) return nullptr;
+  return owner_->LevelBits(face_, level_, pitch);
+}
+
+GLuint GlTextureSurface::RenderFramebuffer() {
+  if (!(desc_.Usage & D3DUSAGE_RENDERTARGET)) return 0;
+  if (fbo_ == 0) {
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (owner_->Kind() == QvTexKind::Cube) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face_,
+                             owner_->Id(), level_);
+    } else {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, owner_->Id(), level_);
+    }
+  }
+  return fbo_;
+}
+
+void GlTextureSurface::AttachDepth(GLuint depthRenderbuffer) {
+  if (attachedDepth_ == depthRenderbuffer) return;
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
+  attachedDepth_ = depthRenderbuffer;
+}
+
+void GlBackBufferSurface::Resize(UINT width, UINT height, D3DFORMAT format, GLuint fbo) {
+  desc_ = {};
+  desc_.Format = format;
+  desc_.Type = D3DRTYPE_SURFACE;
+  desc_.Usage = D3DUSAGE_RENDERTARGET;
+  desc_.Pool = D3DPOOL_DEFAULT;
+  desc_.Width = width;
+  desc_.Height = height;
+  fbo_ = fbo;
+}
+
+ULONG GlBackBufferSurface::AddRef() { return device_->AddRef(); }
+ULONG GlBackBufferSurface::Release() { return device_->Release(); }
+
+GlPlainSurface::GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                               int bytesPerPixel)
+    : GlResource<GlSurfaceBase>(device), bytesPerPixel_(bytesPerPixel) {
+  desc_.Format = format;
+  desc_.Type = D3DRTYPE_SURFACE;
+  desc_.Pool = pool;
+  desc_.Width = width;
+  desc_.Height = height;
+  bits_.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
+}
+
+HRESULT GlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+  if (locked == nullptr) return D3DERR_INVALIDCALL;
+  const int pitch = static_cast<int>(desc_.Width) * bytesPerPixel_;
+  size_t offset = 0;
+  if (rect != nullptr) {
+    if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(desc_.Width) ||
+        rect->bottom > static_cast<LONG>(desc_.Height) || rect->left >= rect->right || rect->top >= rect->bottom) {
+      return D3DERR_INVALIDCALL;
+    }
+    offset = static_cast<size_t>(rect->top) * pitch + static_cast<size_t>(rect->left) * bytesPerPixel_;
+  }
+  locked->Pitch = pitch;
+  locked->pBits = bits_.data() + offset;
+  return D3D_OK;
+}
+
+uint8_t* GlPlainSurface::CpuBits(int* pitch) {
+  *pitch = static_cast<int>(desc_.Width) * bytesPerPixel_;
+  return bits_.data();
+}
+
+// ---------------------------------------------------------------------------------------
+// Textures
+
+GlTextureBase::GlTextureBase(GlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
+                             D3DFORMAT format, D3DPOOL pool, const GlFormat& gl)
+    : device_(device), kind_(kind), levels_(levels), usage_(usage), format_(format), pool_(pool), gl_(gl) {
+  const UINT faces = kind == QvTexKind::Cube ? 6 : 1;
+  faces_.resize(static_cast<size_t>(faces) * levels);
+  glGenTextures(1, &id_);
+  glActiveTexture(GL_TEXTURE0);
+  const GLenum target = Target();
+  glBindTexture(target, id_);
+  for (UINT level = 0; level < levels; ++level) {
+    const UINT w = std::max(1u, width >> level), h = std::max(1u, height >> level);
+    for (UINT face = 0; face < faces; ++face) {
+      Level& l = faces_[face * levels + level];
+      l.width = w;
+      l.height = h;
+      const GLenum image = kind == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+      glTexImage2D(image, level, gl.internalFormat, w, h, 0, gl.uploadFormat, gl.uploadType, nullptr);
+    }
+  }
+  glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
+  if (gl.opaque) glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+  if (gl.alphaOnly) {
+    const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
+    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
+  device_->ForgetTextureId(0);  // the binding above replaced whatever unit state we tracked
+}
+
+GlTextureBase::~GlTextureBase() {
+  device_->MakeCurrent();
+  faces_.clear();  // surfaces first: they may own framebuffers
+  device_->ForgetTextureId(id_);
+  glDeleteTextures(1, &id_);
+}
+
+GlTextureBase::Level* GlTextureBase::LevelAt(UINT face, UINT level) {
+  const UINT faces = kind_ == QvTexKind::Cube ? 6 : 1;
+  if (face >= faces || level >= levels_) return nullptr;
+  return &faces_[face * levels_ + level];
+}
+
+HRESULT GlTextureBase::LevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
+  if (desc == nullptr || level >= levels_) return D3DERR_INVALIDCALL;
+  *desc = {};
+  desc->Format = format_;
+  desc->Type = D3DRTYPE_SURFACE;
+  desc->Usage = usage_;
+  desc->Pool = pool_;
+  desc->Width = faces_[level].width;
+  desc->Height = faces_[level].height;
+  return D3D_OK;
+}
+
+uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch) {
+  Level* l = LevelAt(face, level);
+  if (l == nullptr) return nullptr;
+  *pitch = static_cast<int>(l->width) * gl_.bytesPerPixel;
+  if (l->bits.empty()) l->bits.assign(static_cast<size_t>(*pitch) * l->height, 0);
+  return l->bits.data();
+}
+
+HRESULT GlTextureBase::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  Level* l = LevelAt(face, level);
+  if (l == nullptr || locked == nullptr || l->locked || (usage_ & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+  int pitch = 0;
+  uint8_t* bits = LevelBits(face, level, &pitch);
+  size_t offset = 0;
+  if (rect != nullptr) {
+    if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(l->width) ||
+        rect->bottom > static_cast<LONG>(l->height) || rect->left >= rect->right || rect->top >= rect->bottom) {
+      return D3DERR_INVALIDCALL;
+    }
+    offset = static_cast<size_t>(rect->top) * pitch + static_cast<size_t>(rect->left) * gl_.bytesPerPixel;
+  }
+  l->locked = true;
+  l->readOnly = (flags & D3DLOCK_READONLY) != 0;
+  locked->Pitch = pitch;
+  locked->pBits = bits + offset;
+  return D3D_OK;
+}
+
+HRESULT GlTextureBase::Unlock(UINT face, UINT level) {
+  Level* l = LevelAt(face, level);
+  if (l == nullptr || !l->locked) return D3DERR_INVALIDCALL;
+  l->locked = false;
+  if (!l->readOnly) Upload(face, level);
+  return D3D_OK;
+}
+
+void GlTextureBase::Upload(UINT face, UINT level) {
+  Level* l = LevelAt(face, level);
+  device_->MakeCurrent();
+  glActiveTexture(GL_TEXTURE0);
+  const GLenum target = Target();
+  glBindTexture(target, id_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+  // Rows go up top first: texture coordinate v = 0 is the first row in memory.
+  glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, l->bits.data());
+  // Levels nobody fills follow level 0.
+  if (level == 0 && levels_ > 1) {
+    bool othersEmpty = true;
+    for (UINT i = 1; i < levels_; ++i) othersEmpty &= LevelAt(face, i)->bits.empty();
+    if (othersEmpty) glGenerateMipmap(target);
+  }
+  device_->ForgetTextureId(0);
+}
+
+HRESULT GlTextureBase::Surface(UINT face, UINT level, IDirect3DSurface9** surface) {
+  Level* l = LevelAt(face, level);
+  if (surface == nullptr) return D3DERR_INVALIDCALL;
+  *surface = nullptr;
+  if (l == nullptr) return D3DERR_INVALIDCALL;
+  if (!l->surface) l->surface = std::make_unique<GlTextureSurface>(this, face, level);
+  AddRefContainer();
+  *surface = l->surface.get();
+  return D3D_OK;
+}
+
+GlTexture::GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                     D3DPOOL pool, const GlFormat& gl)
+    : GlResource<IDirect3DTexture9>(device),
+      GlTextureBase(device, QvTexKind::Flat, width, height, levels, usage, format, pool, gl) {}
+
+GlCubeTexture::GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                             const GlFormat& gl)
+    : GlResource<IDirect3DCubeTexture9>(device),
+      GlTextureBase(device, QvTexKind::Cube, edge, edge, levels, usage, format, pool, gl) {}
+
+GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
+  if (texture == nullptr) return nullptr;
+  if (auto* t = dynamic_cast<GlTexture*>(texture)) return t;
+  if (auto* c = dynamic_cast<GlCubeTexture*>(texture)) return c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Buffers
+
+GlBufferStore::GlBufferStore(UINT length, DWORD usage) : bits_(length, 0), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
+  glGenBuffers(1, &id_);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
+  glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
+GlBufferStore::~GlBufferStore() { glDeleteBuffers(1, &id_); }
+
+HRESULT GlBufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  if (data == nullptr) return D3DERR_INVALIDCALL;
+  *data = nullptr;
+  if (locked_ || offset > bits_.size()) return D3DERR_INVALIDCALL;
+  if (size == 0) size = static_cast<UINT>(bits_.size()) - offset;
+  if (size > bits_.size() - offset) return D3DERR_INVALIDCALL;
+  locked_ = true;
+  lockOffset_ = offset;
+  lockSize_ = size;
+  lockFlags_ = flags;
+  *data = bits_.data() + offset;
+  return D3D_OK;
+}
+
+HRESULT GlBufferStore::Unlock() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  if ((lockFlags_ & D3DLOCK_READONLY) || lockSize_ == 0) return D3D_OK;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
+  GLbitfield access = GL_MAP_WRITE_BIT;
+  if (lockFlags_ & D3DLOCK_NOOVERWRITE) {
+    access |= GL_MAP_UNSYNCHRONIZED_BIT;  // the caller promises not to touch what is being drawn
+  } else if ((lockFlags_ & D3DLOCK_DISCARD) || (lockOffset_ == 0 && lockSize_ == bits_.size())) {
+    access |= GL_MAP_INVALIDATE_BUFFER_BIT;  // fresh storage instead of waiting for earlier draws
+  } else {
+    access |= GL_MAP_INVALIDATE_RANGE_BIT;
+  }
+  if (access & GL_MAP_INVALIDATE_BUFFER_BIT) {
+    // The whole buffer is new: upload all of it so nothing outside the locked range is lost.
+    void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, bits_.size(), access);
+    if (target != nullptr) std::memcpy(target, bits_.data(), bits_.size());
+  } else {
+    void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, access);
+    if (target != nullptr) std::memcpy(target, bits_.data() + lockOffset_, lockSize_);
+  }
+  glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+  return D3D_OK;
+}
+
+GlVertexBuffer::GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : GlResource<IDirect3DVertexBuffer9>(device), store_(length, usage) {
+  desc_ = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
+}
+
+GlVertexBuffer::~GlVertexBuffer() { device_->MakeCurrent(); }
+
+HRESULT GlVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  return store_.Lock(offset, size, data, flags);
+}
+
+HRESULT GlVertexBuffer::Unlock() {
+  device_->MakeCurrent();
+  return store_.Unlock();
+}
+
+HRESULT GlVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+  if (desc == nullptr) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return D3D_OK;
+}
+
+GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : GlResource<IDirect3DIndexBuffer9>(device), store_(length, usage) {
+  desc_ = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
+}
+
+GlIndexBuffer::~GlIndexBuffer() { device_->MakeCurrent(); }
+
+HRESULT GlIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  return store_.Lock(offset, size, data, flags);
+}
+
+HRESULT GlIndexBuffer::Unlock() {
+  device_->MakeCurrent();
+  return store_.Unlock();
+}
+
+HRESULT GlIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+  if (desc == nullptr) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return D3D_OK;
+}

@@ -1,0 +1,262 @@
+// Textures, surfaces, buffers and shaders of the OpenGL device.
+//
+// Every resource keeps a reference to its device, so the device (and its context) lives
+// until the last resource is gone. Surfaces that belong to a texture, and the back buffer,
+// count their references on their container, as the interface they imitate does.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/gl/ff_key.h"
+#include "platform/d3d9/gl/gl_api.h"
+#include "platform/d3d9/gl/gl_formats.h"
+
+class GlDevice;
+
+// Reference counting plus the device reference every resource holds.
+template <class Interface>
+class GlResource : public Interface {
+ public:
+  explicit GlResource(GlDevice* device);
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  GlDevice* Device() const { return device_; }
+
+ protected:
+  ~GlResource() override;
+  GlDevice* device_;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+// ---------------------------------------------------------------------------------------
+// Surfaces
+
+class GlSurfaceBase : public IDirect3DSurface9 {
+ public:
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+  // The framebuffer that renders into this surface; 0 when it is no render target.
+  virtual GLuint RenderFramebuffer() { return 0; }
+  // Memory a read-back may write; null when there is none.
+  virtual uint8_t* CpuBits(int* pitch) {
+    (void)pitch;
+    return nullptr;
+  }
+  const D3DSURFACE_DESC& Desc() const { return desc_; }
+  bool Opaque() const;
+
+ protected:
+  D3DSURFACE_DESC desc_{};
+};
+
+class GlTextureBase;
+
+// One level (and face) of a texture; its references count on the texture.
+class GlTextureSurface final : public GlSurfaceBase {
+ public:
+  GlTextureSurface(GlTextureBase* owner, UINT face, UINT level);
+  ~GlTextureSurface();
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect() override;
+  GLuint RenderFramebuffer() override;
+  uint8_t* CpuBits(int* pitch) override;
+  // The framebuffer's depth attachment follows the device's depth buffer.
+  void AttachDepth(GLuint depthRenderbuffer);
+
+ private:
+  GlTextureBase* owner_;
+  UINT face_, level_;
+  GLuint fbo_ = 0;
+  GLuint attachedDepth_ = ~0u;
+};
+
+// The device's back buffer; its references count on the device.
+class GlBackBufferSurface final : public GlSurfaceBase {
+ public:
+  explicit GlBackBufferSurface(GlDevice* device) : device_(device) {}
+  void Resize(UINT width, UINT height, D3DFORMAT format, GLuint fbo);
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT LockRect(D3DLOCKED_RECT*, const RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
+  HRESULT UnlockRect() override { return D3DERR_INVALIDCALL; }
+  GLuint RenderFramebuffer() override { return fbo_; }
+
+ private:
+  GlDevice* device_;
+  GLuint fbo_ = 0;
+};
+
+// A surface in system memory, the target of render-target read-backs.
+class GlPlainSurface final : public GlResource<GlSurfaceBase> {
+ public:
+  GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, int bytesPerPixel);
+  HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect() override { return D3D_OK; }
+  uint8_t* CpuBits(int* pitch) override;
+
+ private:
+  int bytesPerPixel_;
+  std::vector<uint8_t> bits_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Textures
+
+class GlTextureBase {
+ public:
+  GlTextureBase(GlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
+                D3DFORMAT format, D3DPOOL pool, const GlFormat& gl);
+  virtual ~GlTextureBase();
+  virtual ULONG AddRefContainer() = 0;
+  virtual ULONG ReleaseContainer() = 0;
+
+  GLuint Id() const { return id_; }
+  GLenum Target() const { return kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
+  QvTexKind Kind() const { return kind_; }
+  UINT Levels() const { return levels_; }
+  GlDevice* Owner() const { return device_; }
+  HRESULT LevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
+  HRESULT Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+  HRESULT Unlock(UINT face, UINT level);
+  HRESULT Surface(UINT face, UINT level, IDirect3DSurface9** surface);
+  uint8_t* LevelBits(UINT face, UINT level, int* pitch);
+
+ protected:
+  struct Level {
+    UINT width = 0, height = 0;
+    std::vector<uint8_t> bits;  // the lockable copy, made on first lock
+    bool locked = false;
+    bool readOnly = false;
+    std::unique_ptr<GlTextureSurface> surface;
+  };
+  Level* LevelAt(UINT face, UINT level);
+  void Upload(UINT face, UINT level);
+
+  GlDevice* device_;
+  QvTexKind kind_;
+  UINT levels_;
+  DWORD usage_;
+  D3DFORMAT format_;
+  D3DPOOL pool_;
+  GlFormat gl_;
+  GLuint id_ = 0;
+  std::vector<Level> faces_;  // faces x levels
+};
+
+class GlTexture final : public GlResource<IDirect3DTexture9>, public GlTextureBase {
+ public:
+  GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+            const GlFormat& gl);
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+  DWORD GetLevelCount() override { return Levels(); }
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
+  HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override { return Surface(0, level, surface); }
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override {
+    return Lock(0, level, locked, rect, flags);
+  }
+  HRESULT UnlockRect(UINT level) override { return Unlock(0, level); }
+  ULONG AddRefContainer() override { return AddRef(); }
+  ULONG ReleaseContainer() override { return Release(); }
+};
+
+class GlCubeTexture final : public GlResource<IDirect3DCubeTexture9>, public GlTextureBase {
+ public:
+  GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                const GlFormat& gl);
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+  DWORD GetLevelCount() override { return Levels(); }
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
+  HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override {
+    return Surface(face, level, surface);
+  }
+  HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
+                   DWORD flags) override {
+    return Lock(face, level, locked, rect, flags);
+  }
+  HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override { return Unlock(face, level); }
+  ULONG AddRefContainer() override { return AddRef(); }
+  ULONG ReleaseContainer() override { return Release(); }
+};
+
+// The texture behind a base-texture pointer of this backend; null for anything else.
+GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture);
+
+// ---------------------------------------------------------------------------------------
+// Buffers: a lockable copy in memory, uploaded on unlock.
+
+class GlBufferStore {
+ public:
+  GlBufferStore(UINT length, DWORD usage);
+  ~GlBufferStore();
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+  HRESULT Unlock();
+  GLuint Id() const { return id_; }
+  UINT Length() const { return static_cast<UINT>(bits_.size()); }
+
+ private:
+  GLuint id_ = 0;
+  std::vector<uint8_t> bits_;
+  bool dynamic_;
+  bool locked_ = false;
+  UINT lockOffset_ = 0, lockSize_ = 0;
+  DWORD lockFlags_ = 0;
+};
+
+class GlVertexBuffer final : public GlResource<IDirect3DVertexBuffer9> {
+ public:
+  GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  ~GlVertexBuffer() override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+  GLuint Id() const { return store_.Id(); }
+
+ private:
+  GlBufferStore store_;
+  D3DVERTEXBUFFER_DESC desc_{};
+};
+
+class GlIndexBuffer final : public GlResource<IDirect3DIndexBuffer9> {
+ public:
+  GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  ~GlIndexBuffer() override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+  GLuint Id() const { return store_.Id(); }
+  D3DFORMAT Format() const { return desc_.Format; }
+
+ private:
+  GlBufferStore store_;
+  D3DINDEXBUFFER_DESC desc_{};
+};
+
+// ---------------------------------------------------------------------------------------
+// Shaders: the GLSL body and a number that names it in program keys.
+
+template <class Interface>
+class GlShader final : public GlResource<Interface> {
+ public:
+  GlShader(GlDevice* device, uint32_t id) : GlResource<Interface>(device), id_(id) {}
+  uint32_t Id() const { return id_; }
+
+ private:
+  uint32_t id_;
+};
+using GlVertexShader = GlShader<IDirect3DVertexShader9>;
+using GlPixelShader = GlShader<IDirect3DPixelShader9>;

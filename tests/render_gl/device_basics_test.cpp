@@ -1,0 +1,210 @@
+// Device creation, clears, read-back, the persistent back buffer, and the raster states:
+// pixel coverage of pre-transformed rectangles, blending, culling and depth.
+#include <vector>
+
+#include "test_scene.h"
+
+namespace {
+
+TEST_F(DeviceTest, ClearFillsTheBackBufferAndReadsBackAsArgb) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), D3D_OK);
+  const QvImage image = QvReadRenderTarget(device_);
+  ASSERT_EQ(image.width, int(kW));
+  ASSERT_EQ(image.height, int(kH));
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) ASSERT_EQ(image.At(x, y), 0xFF336699u) << x << "," << y;
+}
+
+TEST_F(DeviceTest, LockedReadBackIsBgraBytesTopRowFirst) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  DrawRect(device_, 0, 0, float(kW), 1, 0xFF102030);  // only the top row
+  IDirect3DSurface9* target = nullptr;
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(kW, kH, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(target, copy), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), D3D_OK);
+  const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+  EXPECT_EQ(bytes[0], 0x30);  // B
+  EXPECT_EQ(bytes[1], 0x20);  // G
+  EXPECT_EQ(bytes[2], 0x10);  // R
+  EXPECT_EQ(bytes[3], 0xFF);  // A of an X8R8G8B8 back buffer reads opaque
+  EXPECT_EQ(bytes[locked.Pitch + 2], 0x00);  // second row untouched
+  copy->UnlockRect();
+  copy->Release();
+  target->Release();
+}
+
+TEST_F(DeviceTest, BackBufferKeepsItsContentsAcrossPresent) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  DrawRect(device_, 0, 0, 32, 6, 0xFFFF0000);  // a letterbox-like bar, drawn once
+  device_->EndScene();
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  device_->BeginScene();
+  DrawRect(device_, 32, 40, 64, 48, 0xFF00FF00);  // the next frame draws elsewhere only
+  device_->EndScene();
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  QvImage expected(kW, kH, 0xFF000000);
+  FillRect(expected, 0, 0, 32, 6, 0xFF0000);
+  FillRect(expected, 32, 40, 64, 48, 0x00FF00);
+  ExpectReference("persistent_back_buffer", expected);
+}
+
+// Integer rectangle corners are pixel centres: the top and left rows are in, the right and
+// bottom ones out, with nothing blurred or shifted by half a pixel.
+TEST_F(DeviceTest, PretransformedRectanglesCoverExactlyTheirPixels) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  DrawRect(device_, 3, 2, 11, 9, 0xFFFFFFFF);
+  DrawRect(device_, 20, 5, 21, 6, 0xFF00FFFF);  // a single pixel
+  DrawRect(device_, 30.4f, 10.6f, 40.4f, 20.6f, 0xFFFF00FF);  // rounds to centres 31..40, 11..20
+  QvImage expected(kW, kH, 0xFF000000);
+  FillRect(expected, 3, 2, 11, 9, 0xFFFFFF);
+  FillRect(expected, 20, 5, 21, 6, 0x00FFFF);
+  FillRect(expected, 31, 11, 41, 21, 0xFF00FF);
+  ExpectReference("rect_coverage", expected);
+}
+
+struct BlendCase {
+  const char* name;
+  DWORD src, dest;
+};
+
+// Each blend mode the scenes use, over a known destination; the reference applies
+// result = src x srcFactor + dest x destFactor per channel.
+TEST_F(DeviceTest, BlendModesCombineSourceAndDestination) {
+  const BlendCase cases[] = {{"one_one", D3DBLEND_ONE, D3DBLEND_ONE},
+                             {"srcalpha_invsrcalpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                             {"srcalpha_one", D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                             {"srccolor_invsrccolor", D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR}};
+  const double dst[3] = {0x20 / 255.0, 0x80 / 255.0, 0xC0 / 255.0};
+  const double src[4] = {0x90 / 255.0, 0x40 / 255.0, 0x10 / 255.0, 0x60 / 255.0};
+  QvImage expected(kW, kH, 0xFF000000);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF2080C0, 1.0f, 0);
+  FillRect(expected, 0, 0, kW, kH, 0x2080C0);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  int column = 0;
+  for (const BlendCase& c : cases) {
+    device_->SetRenderState(D3DRS_SRCBLEND, c.src);
+    device_->SetRenderState(D3DRS_DESTBLEND, c.dest);
+    const float x0 = float(column * 16);
+    DrawRect(device_, x0, 8, x0 + 16, 40, 0x60904010);
+    double out[3];
+    for (int ch = 0; ch < 3; ++ch) {
+      auto factor = [&](DWORD f) {
+        switch (f) {
+          case D3DBLEND_ONE: return 1.0;
+          case D3DBLEND_SRCALPHA: return src[3];
+          case D3DBLEND_INVSRCALPHA: return 1 - src[3];
+          case D3DBLEND_SRCCOLOR: return src[ch];
+          case D3DBLEND_INVSRCCOLOR: return 1 - src[ch];
+          default: return 0.0;
+        }
+      };
+      out[ch] = src[ch] * factor(c.src) + dst[ch] * factor(c.dest);
+    }
+    FillRect(expected, column * 16, 8, column * 16 + 16, 40, QvRefColor(out[0], out[1], out[2]));
+    ++column;
+  }
+  ExpectReference("blend_modes", expected);
+}
+
+// Cull modes follow Direct3D's winding on screen: CCW culls counter-clockwise triangles,
+// CW clockwise ones, NONE neither.
+TEST_F(DeviceTest, CullModesUseScreenWinding) {
+  const DWORD modes[] = {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW};
+  QvImage expected(kW, kH, 0xFF000000);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->SetFVF(kRhwColorFvf);
+  for (int i = 0; i < 3; ++i) {
+    device_->SetRenderState(D3DRS_CULLMODE, modes[i]);
+    const float x = float(i * 21);
+    // Clockwise on screen (y down): top-left, top-right, bottom-left.
+    const RhwColorVertex cw[3] = {{x + 1, 2, 0, 1, 0xFFFF0000}, {x + 19, 2, 0, 1, 0xFFFF0000},
+                                  {x + 1, 20, 0, 1, 0xFFFF0000}};
+    // Counter-clockwise: top-left, bottom-left, bottom-right (a different place).
+    const RhwColorVertex ccw[3] = {{x + 1, 26, 0, 1, 0xFF00FF00}, {x + 1, 44, 0, 1, 0xFF00FF00},
+                                   {x + 19, 44, 0, 1, 0xFF00FF00}};
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(RhwColorVertex));
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(RhwColorVertex));
+    QvRefVertex a, b, c;
+    auto solid = [](uint32_t argb) { return [argb](int, int, const double*) { return argb; }; };
+    if (modes[i] != D3DCULL_CW) {
+      a.x = x + 1, a.y = 2, b.x = x + 19, b.y = 2, c.x = x + 1, c.y = 20;
+      QvRefTriangle(expected, a, b, c, solid(0xFFFF0000));
+    }
+    if (modes[i] != D3DCULL_CCW) {
+      a.x = x + 1, a.y = 26, b.x = x + 1, b.y = 44, c.x = x + 19, c.y = 44;
+      QvRefTriangle(expected, a, b, c, solid(0xFF00FF00));
+    }
+  }
+  ExpectReference("cull_modes", expected);
+}
+
+// Depth: a far rectangle drawn after a near one shows only where the near one is absent when
+// the test is on; with the test off it covers; with writes off the near one leaves no depth.
+TEST_F(DeviceTest, DepthTestAndWriteFollowTheirStates) {
+  struct Case {
+    DWORD zenable, zwrite;
+    bool farHidden;
+  };
+  const Case cases[] = {{TRUE, TRUE, true}, {FALSE, TRUE, false}, {TRUE, FALSE, false}};
+  QvImage expected(kW, kH, 0xFF000000);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  for (int i = 0; i < 3; ++i) {
+    device_->SetRenderState(D3DRS_ZENABLE, cases[i].zenable);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, cases[i].zwrite);
+    const float x = float(i * 21);
+    DrawRect(device_, x, 4, x + 12, 30, 0xFF0000FF, 0.25f);   // near
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    DrawRect(device_, x + 6, 10, x + 20, 40, 0xFFFFFF00, 0.75f);  // far
+    FillRect(expected, i * 21, 4, i * 21 + 12, 30, 0x0000FF);
+    FillRect(expected, i * 21 + 6, 10, i * 21 + 20, 40, 0xFFFF00);
+    if (cases[i].farHidden) FillRect(expected, i * 21 + 6, 10, i * 21 + 12, 30, 0x0000FF);
+  }
+  ExpectReference("depth_states", expected);
+}
+
+TEST_F(DeviceTest, GetRenderStateAnswersDefaultsAndWhatWasSet) {
+  DWORD value = 0;
+  ASSERT_EQ(device_->GetRenderState(D3DRS_CULLMODE, &value), D3D_OK);
+  EXPECT_EQ(value, D3DCULL_CCW);
+  ASSERT_EQ(device_->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+  EXPECT_EQ(value, DWORD(D3DZB_TRUE));  // created with a depth buffer
+  device_->SetRenderState(D3DRS_FOGSTART, Bits(50.0f));
+  device_->GetRenderState(D3DRS_FOGSTART, &value);
+  EXPECT_EQ(value, Bits(50.0f));
+  device_->GetTextureStageState(1, D3DTSS_COLOROP, &value);
+  EXPECT_EQ(value, D3DTOP_DISABLE);
+  device_->GetSamplerState(0, D3DSAMP_ADDRESSU, &value);
+  EXPECT_EQ(value, D3DTADDRESS_WRAP);
+  EXPECT_EQ(device_->GetRenderState(D3DRS_COUNT, &value), D3DERR_INVALIDCALL);
+}
+
+TEST_F(DeviceTest, DrawsWithoutABufferFailCleanly) {
+  device_->SetStreamSource(0, nullptr, 0, 0);
+  device_->SetFVF(kLitFvf);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nullptr, 24), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+  EXPECT_EQ(device_->SetTexture(99, nullptr), D3DERR_INVALIDCALL);
+}
+
+TEST_F(DeviceTest, ResourcesAreReleasedOncePerReference) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+  texture->AddRef();  // a second holder
+  device_->SetTexture(0, texture);
+  EXPECT_EQ(texture->Release(), 1u);
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+  EXPECT_EQ(texture->Release(), 1u);  // the surface keeps the texture alive
+  EXPECT_EQ(level->Release(), 0u);    // last reference: the texture goes, and unbinds itself
+  IDirect3DBaseTexture9* bound = reinterpret_cast<IDirect3DBaseTexture9*>(1);
+  device_->GetTexture(0, &bound);
+  EXPECT_EQ(bound, nullptr);
+}
+
+}  // namespace
