@@ -1,14 +1,17 @@
 // A device wrapper on the recording null device, with a scene begun so draws count.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/zel_d3d.h"
 #include "platform/d3d9/null/null_device.h"
 
-inline std::unique_ptr<TzelD3D> MakeNullD3D() {
+// adjust may change the adapter (its capabilities) before the device is made.
+inline std::unique_ptr<TzelD3D> MakeNullD3D(const std::function<void(QvNullAdapter&)>& adjust = {}) {
   QvSetBackend(QvBackend::Null);
   QvNull().Reset();
+  if (adjust) adjust(QvNull().adapters.at(0));
   // The null device only checks that a window is given.
   static char windowStandIn;
   auto d3d = std::make_unique<TzelD3D>(reinterpret_cast<HWND>(&windowStandIn), 800, 600, 60, true, false, false, true, false, false, false, 0);
