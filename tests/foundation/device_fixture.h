@@ -19,8 +19,10 @@ class NullDeviceTest : public HeadlessTest {
   void TearDown() override {
     HeadlessTest::TearDown();
     EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
-    EXPECT_EQ(QvNull().ExtraReleases(), extraBefore_) << "objects released once too often";
+    EXPECT_EQ(QvNull().ExtraReleases(), extraBefore_ + expectedExtraReleases) << "objects released once too often";
   }
+
+  int expectedExtraReleases = 0;  // a test that releases too often on purpose says so
 
  private:
   int liveBefore_ = 0;
