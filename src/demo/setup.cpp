@@ -1,0 +1,166 @@
+#include "demo/setup.h"
+
+#include "demo/globals.h"
+#include "engine/zel_globals.h"
+#include "platform/d3d9/device.h"
+#include "platform/win32/win32.h"
+
+std::string SetupWarning;
+
+namespace {
+
+constexpr UINT kDirect3DVersion = 0x80000020;
+constexpr uint32_t kNavy = 0xFF000080, kWhite = 0xFFFFFFFF;
+
+template <typename Control>
+void Place(Control& control, int left, int top, int width, int height) {
+  control.Left = left;
+  control.Top = top;
+  control.Width = width;
+  control.Height = height;
+}
+
+std::string ModeText(const D3DDISPLAYMODE& mode) {
+  return std::to_string(mode.Width) + "x" + std::to_string(mode.Height) + " " + std::to_string(mode.RefreshRate) +
+         "Hz";
+}
+
+}  // namespace
+
+TfrmSetup::TfrmSetup() {
+  Caption = "Quorvend by Lumbrix, 2009";
+  ClientWidth = 398;
+  ClientHeight = 197;
+  FontHeight = -11;
+
+  Place(imgBackground, 0, 0, ClientWidth, ClientHeight);
+  imgBackground.PicturePath = SetupBackgroundPath();
+
+  Place(lblPartyVersion, 5, 5, 101, 16);
+  lblPartyVersion.Caption = "Party Version";
+  lblPartyVersion.FontColor = kNavy;
+  lblPartyVersion.FontHeight = -13;
+  lblPartyVersion.Bold = true;
+  lblPartyVersion.Italic = true;
+  lblPartyVersion.Transparent = true;
+
+  Place(lblResolution, 10, 50, 50, 13);
+  lblResolution.Caption = "Resolution";
+  lblResolution.FontColor = kWhite;
+
+  Place(cmbResolution, 10, 65, 170, 21);
+  cmbResolution.Items = {"640x480", "800x600", "1024x768"};  // replaced at run time
+
+  Place(chbFullScreen, 210, 50, 85, 17);
+  chbFullScreen.Caption = "fullscreen";
+  chbFullScreen.Checked = true;
+  chbFullScreen.Color = kWhite;
+
+  Place(chbVSync, 210, 75, 85, 17);
+  chbVSync.Caption = "vertical sync";
+  chbVSync.Checked = true;
+  chbVSync.Color = kWhite;
+
+  Place(chbPostProcess, 210, 100, 171, 17);
+  chbPostProcess.Caption = "post process";
+  chbPostProcess.Checked = true;
+  chbPostProcess.Color = kWhite;
+  chbPostProcess.Hint = "Pixel Shader 2.0 required";
+
+  Place(btnGo, 10, 125, 75, 25);
+  btnGo.Caption = "&Eat";
+  btnGo.ModalResult = qvui::TModalResult::Ok;
+
+  Place(btnExit, 105, 125, 75, 25);
+  btnExit.Caption = "&No thanx";
+  btnExit.ModalResult = qvui::TModalResult::Cancel;
+
+  Controls = {&imgBackground, &lblPartyVersion, &lblResolution, &cmbResolution, &chbFullScreen,
+              &chbVSync,      &chbPostProcess,  &btnGo,         &btnExit};
+  ActiveControl = &btnGo;
+}
+
+std::string SetupBackgroundPath() { return qvui::ProgramFolder() + "setup-background.png"; }
+
+void ShowSetupWarning(const std::string& text) {
+  const std::string shown = text + "\r" + " Demo will be run with lower details.";
+  MessageBoxA(nullptr, shown.c_str(), "Quorvendalix", MB_OK);
+}
+
+bool CheckDevice() {
+  IDirect3D9* direct3D = Direct3DCreate9(kDirect3DVersion);
+  D3DCAPS9 caps{};
+  bool result = false;
+  if (direct3D == nullptr || FAILED(direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps))) {
+    SetupWarning = "Error during GetDeviceCaps!";
+    ShowSetupWarning(SetupWarning);
+  } else {
+    PostProcess = caps.PixelShaderVersion >= D3DPS_VERSION(2, 0);
+    if (!PostProcess) {
+      SetupWarning = SetupWarning + "\r" + " PixelShader 2.0 not supported.";
+      ShowSetupWarning(SetupWarning);
+    }
+    result = true;
+  }
+  if (direct3D != nullptr) direct3D->Release();
+  return result;
+}
+
+void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list) {
+  box.Items.clear();
+  box.ItemIndex = -1;
+  list.clear();
+  IDirect3D9* direct3D = Direct3DCreate9(kDirect3DVersion);
+  if (direct3D == nullptr) return;  // no adapter to ask: an empty list
+  const UINT count = direct3D->GetAdapterModeCount(0, D3DFMT_X8R8G8B8);
+  for (UINT i = 0; i < count; ++i) {
+    D3DDISPLAYMODE mode{};
+    if (FAILED(direct3D->EnumAdapterModes(0, D3DFMT_X8R8G8B8, i, &mode))) continue;
+    if (mode.Width >= 640) {
+      list.push_back({static_cast<int32_t>(mode.Width), static_cast<int32_t>(mode.Height),
+                      static_cast<int32_t>(mode.RefreshRate)});
+      box.Items.push_back(ModeText(mode));
+    }
+    if (mode.Width == 800) box.ItemIndex = static_cast<int>(box.Items.size()) - 1;
+  }
+  direct3D->Release();
+  if (box.ItemIndex < 0 && !box.Items.empty()) box.ItemIndex = 0;
+}
+
+bool RunSetup() {
+  CheckDevice();
+  if (HasSwitch("DEBUG")) {
+    ScreenWidth = 800;
+    ScreenHeight = 600;
+    ScreenRefresh = 0;
+    FullScreen = false;
+    VSync = false;
+    PostProcess = true;
+    return true;
+  }
+
+  TfrmSetup form;
+  std::vector<TDisplayModeRecord> modes;
+  FillResolutions(form.cmbResolution, modes);
+  if (!PostProcess) {
+    form.chbPostProcess.Checked = false;
+    form.chbPostProcess.Enabled = false;
+  }
+  if (qvui::ShowModal(form) != qvui::TModalResult::Ok) return false;
+
+  FullScreen = form.chbFullScreen.Checked;
+  VSync = form.chbVSync.Checked;
+  PostProcess = form.chbPostProcess.Checked;
+  if (modes.empty()) {
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    ScreenRefresh = 0;
+  } else {
+    const int index = form.cmbResolution.ItemIndex;
+    const TDisplayModeRecord& mode = modes[index >= 0 && index < static_cast<int>(modes.size()) ? index : 0];
+    ScreenWidth = mode.Width;
+    ScreenHeight = mode.Height;
+    ScreenRefresh = mode.RefreshRate;
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+// The setup flow: checks the adapter for pixel shader 2.0, then lets the viewer pick the
+// display mode, full screen, vertical sync and post-processing in a small modal dialog,
+// and writes the choices into the demo options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/form.h"
+
+// The warning text collected by the device check; empty at start.
+extern std::string SetupWarning;
+
+// One offered display mode, parallel to the items of the resolution box.
+struct TDisplayModeRecord {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t RefreshRate = 0;
+};
+
+class TfrmSetup : public qvui::TForm {
+ public:
+  TfrmSetup();
+
+  qvui::TImage imgBackground;
+  qvui::TLabel lblPartyVersion;
+  qvui::TLabel lblResolution;
+  qvui::TComboBox cmbResolution;
+  qvui::TCheckBox chbFullScreen;
+  qvui::TCheckBox chbVSync;
+  qvui::TCheckBox chbPostProcess;
+  qvui::TButton btnGo;
+  qvui::TButton btnExit;
+};
+
+// True when the demo is to start with the options now in the globals; False when the
+// viewer cancelled (options unchanged). "DEBUG" skips the dialog with fixed options.
+bool RunSetup();
+
+// True when the capabilities could be read; sets PostProcess to "pixel shader 2.0 or
+// better" and warns the viewer when it is not.
+bool CheckDevice();
+
+void ShowSetupWarning(const std::string& text);
+
+// Fills the box with the adapter's X8R8G8B8 modes at least 640 wide ("800x600 85Hz"), the
+// list with the same modes, and selects the last 800-wide mode (else the first item).
+void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list);
+
+// Where the dialog's background picture is looked for: beside the program.
+std::string SetupBackgroundPath();

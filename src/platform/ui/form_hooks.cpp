@@ -1,0 +1,29 @@
+// ShowModal's dispatch between the test hook and the real window, and the program folder.
+#include <SDL2/SDL.h>
+
+#include "platform/ui/form.h"
+#include "platform/ui/form_window.h"
+
+namespace qvui {
+
+namespace {
+std::function<TModalResult(TForm&)> g_showModalHook;
+}  // namespace
+
+void SetShowModalHook(std::function<TModalResult(TForm&)> hook) { g_showModalHook = std::move(hook); }
+
+TModalResult ShowModal(TForm& form) {
+  if (g_showModalHook) return g_showModalHook(form);
+  return ShowFormWindow(form);
+}
+
+std::string ProgramFolder() {
+  std::string folder;
+  if (char* base = SDL_GetBasePath()) {
+    folder = base;
+    SDL_free(base);
+  }
+  return folder;
+}
+
+}  // namespace qvui

@@ -1,0 +1,19 @@
+// Pictures for the form library: files decoded to RGBA, and frames saved as PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvui {
+
+struct TPicture {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgba;  // Width * Height * 4 bytes, top row first
+};
+
+// False (picture left empty) when the file is missing or not a readable picture.
+bool LoadPicture(const std::string& path, TPicture& picture);
+bool SavePng(const std::string& path, const TPicture& picture);
+
+}  // namespace qvui

@@ -1,0 +1,9 @@
+// The demo options the setup flow writes, so its tests need no other part of the demo.
+#include "demo/globals.h"
+
+int32_t ScreenWidth = 0;
+int32_t ScreenHeight = 0;
+int32_t ScreenRefresh = 0;
+bool FullScreen = false;
+bool VSync = false;
+bool PostProcess = false;

@@ -1,0 +1,153 @@
+// The setup dialog in a real window (SDL offscreen + GL): keys and clicks close it with the
+// right result, and a frame of it shows the form.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "demo/setup.h"
+#include "platform/ui/picture.h"
+
+namespace {
+
+using qvui::TModalResult;
+
+SDL_Event KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  event.key.keysym.mod = mod;
+  event.key.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+  return event;
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  return event;
+}
+
+// Shows the form; at each listed frame pushes the events given for it.
+TModalResult ShowWithScript(qvui::TForm& form, std::vector<std::pair<int, std::vector<SDL_Event>>> script,
+                            int giveUpAfter = 200) {
+  qvui::SetFrameHook([&](int frame) {
+    for (auto& [at, events] : script)
+      if (at == frame)
+        for (SDL_Event& event : events) SDL_PushEvent(&event);
+    if (frame == giveUpAfter) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  });
+  const TModalResult result = qvui::ShowModal(form);
+  qvui::SetFrameHook(nullptr);
+  return result;
+}
+
+TEST(SetupDialog, KeysCloseTheDialogWithTheirResult) {
+  const struct {
+    const char* what;
+    std::vector<SDL_Event> keys;
+    TModalResult result;
+  } cases[] = {
+      {"Enter presses Eat", {KeyDown(SDLK_RETURN)}, TModalResult::Ok},
+      {"Escape cancels", {KeyDown(SDLK_ESCAPE)}, TModalResult::Cancel},
+      {"Alt+N", {KeyDown(SDLK_n, KMOD_LALT)}, TModalResult::Cancel},
+      {"Alt+E", {KeyDown(SDLK_e, KMOD_LALT)}, TModalResult::Ok},
+      {"Tab then Enter presses No thanx", {KeyDown(SDLK_TAB), KeyDown(SDLK_RETURN)}, TModalResult::Cancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmSetup form;
+    EXPECT_EQ(ShowWithScript(form, {{3, c.keys}}), c.result);
+  }
+}
+
+TEST(SetupDialog, ClosingTheWindowCancels) {
+  TfrmSetup form;
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  EXPECT_EQ(ShowWithScript(form, {{3, {close}}}), TModalResult::Cancel);
+}
+
+TEST(SetupDialog, ClicksTickBoxesAndPressButtons) {
+  TfrmSetup form;
+  const int boxX = form.chbFullScreen.Left + 30, boxY = form.chbFullScreen.Top + 8;
+  const int goX = form.btnGo.Left + 20, goY = form.btnGo.Top + 10;
+  const TModalResult result = ShowWithScript(
+      form, {{2, {Mouse(SDL_MOUSEMOTION, boxX, boxY)}},
+             {3, {Mouse(SDL_MOUSEBUTTONDOWN, boxX, boxY)}},
+             {4, {Mouse(SDL_MOUSEBUTTONUP, boxX, boxY)}},
+             {6, {Mouse(SDL_MOUSEMOTION, goX, goY)}},
+             {7, {Mouse(SDL_MOUSEBUTTONDOWN, goX, goY)}},
+             {8, {Mouse(SDL_MOUSEBUTTONUP, goX, goY)}}});
+  EXPECT_EQ(result, TModalResult::Ok);
+  EXPECT_FALSE(form.chbFullScreen.Checked);
+  EXPECT_TRUE(form.chbVSync.Checked);
+}
+
+TEST(SetupDialog, DisabledPostProcessBoxIgnoresClicks) {
+  TfrmSetup form;
+  form.chbPostProcess.Checked = false;
+  form.chbPostProcess.Enabled = false;
+  const int x = form.chbPostProcess.Left + 30, y = form.chbPostProcess.Top + 8;
+  ShowWithScript(form, {{2, {Mouse(SDL_MOUSEMOTION, x, y)}},
+                        {3, {Mouse(SDL_MOUSEBUTTONDOWN, x, y)}},
+                        {4, {Mouse(SDL_MOUSEBUTTONUP, x, y)}},
+                        {6, {KeyDown(SDLK_RETURN)}}});
+  EXPECT_FALSE(form.chbPostProcess.Checked);
+}
+
+TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
+  TfrmSetup form;
+  form.imgBackground.PicturePath = "";  // the plain gradient, whatever the build made
+  const std::string shot = (std::filesystem::path(testing::TempDir()) / "setup-dialog.png").string();
+  std::filesystem::remove(shot);
+  qvui::SetFrameHook([&](int frame) {
+    if (frame == 3) qvui::RequestScreenshot(shot);
+    if (frame == 5) {
+      SDL_Event key = KeyDown(SDLK_ESCAPE);
+      SDL_PushEvent(&key);
+    }
+  });
+  qvui::ShowModal(form);
+  qvui::SetFrameHook(nullptr);
+  qvui::TPicture picture;
+  ASSERT_TRUE(qvui::LoadPicture(shot, picture));
+  ASSERT_EQ(picture.Width, 398);
+  ASSERT_EQ(picture.Height, 197);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &picture.Rgba[static_cast<size_t>((y * picture.Width + x) * 4)];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // Gradient: top lighter than bottom, bluish.
+  EXPECT_GT(pixel(390, 2)[2], pixel(390, 194)[2]);
+  EXPECT_GT(pixel(390, 2)[2], pixel(390, 2)[0]);
+  // The white background of a check box, right of its caption.
+  EXPECT_EQ(pixel(form.chbPostProcess.Left + 165, form.chbPostProcess.Top + 8), (std::array<int, 3>{255, 255, 255}));
+  // The button face is light grey, its caption dark.
+  const auto face = pixel(form.btnGo.Left + 6, form.btnGo.Top + 7);
+  EXPECT_GT(face[0], 200);
+  int dark = 0;
+  for (int x = form.btnGo.Left + 5; x < form.btnGo.Left + form.btnGo.Width - 5; ++x)
+    for (int y = form.btnGo.Top + 5; y < form.btnGo.Top + form.btnGo.Height - 5; ++y) dark += pixel(x, y)[0] < 80;
+  EXPECT_GT(dark, 10);
+}
+
+}  // namespace

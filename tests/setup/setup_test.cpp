@@ -1,0 +1,232 @@
+// The setup flow against a fake adapter (mode list and caps given here), with the dialog
+// answered by a hook and the message boxes recorded.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "demo/globals.h"
+#include "demo/setup.h"
+#include "engine/zel_globals.h"
+#include "platform/d3d9/null/null_device.h"
+#include "platform/win32/test_hooks.h"
+
+namespace {
+
+constexpr char kLowerDetails[] = "\r Demo will be run with lower details.";
+
+D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh, D3DFORMAT format = D3DFMT_X8R8G8B8) {
+  return D3DDISPLAYMODE{width, height, refresh, format};
+}
+
+struct Options {
+  int32_t width, height, refresh;
+  bool fullScreen, vSync, postProcess;
+  bool operator==(const Options&) const = default;
+};
+
+Options CurrentOptions() { return {ScreenWidth, ScreenHeight, ScreenRefresh, FullScreen, VSync, PostProcess}; }
+
+void SetOptions(const Options& o) {
+  ScreenWidth = o.width;
+  ScreenHeight = o.height;
+  ScreenRefresh = o.refresh;
+  FullScreen = o.fullScreen;
+  VSync = o.vSync;
+  PostProcess = o.postProcess;
+}
+
+class SetupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QvSetBackend(QvBackend::Null);
+    QvNull().Reset();
+    QvNull().adapters[0].modes = {Mode(640, 480, 60), Mode(800, 600, 60), Mode(1024, 768, 60)};
+    QvNull().adapters[0].caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
+    QvSetMessageBoxHook([this](const QvMessageBoxRecord& box) {
+      boxes.push_back(box);
+      return IDOK;
+    });
+    qvui::SetShowModalHook([this](qvui::TForm& form) {
+      ++dialogs;
+      auto& setup = static_cast<TfrmSetup&>(form);
+      shownPostProcess = setup.chbPostProcess;
+      shownItems = setup.cmbResolution.Items;
+      shownIndex = setup.cmbResolution.ItemIndex;
+      if (answer) answer(setup);
+      return result;
+    });
+    SetCommandLine(std::vector<std::string>{});
+    SetupWarning.clear();
+    SetOptions({0, 0, 0, false, false, false});
+  }
+  void TearDown() override {
+    qvui::SetShowModalHook(nullptr);
+    QvSetMessageBoxHook(nullptr);
+    EXPECT_EQ(QvNull().Live(QvNullKind::Direct3D), 0) << "a Direct3D object was not released";
+    EXPECT_EQ(QvNull().ExtraReleases(), 0);
+  }
+
+  std::vector<QvMessageBoxRecord> boxes;
+  int dialogs = 0;
+  qvui::TModalResult result = qvui::TModalResult::Ok;
+  std::function<void(TfrmSetup&)> answer;
+  qvui::TCheckBox shownPostProcess;
+  std::vector<std::string> shownItems;
+  int shownIndex = -2;
+};
+
+TEST_F(SetupTest, ModesOf640AndWiderAreOfferedWithTheirRefreshRate) {
+  QvNull().adapters[0].modes = {Mode(320, 200, 70),  Mode(639, 480, 60),  Mode(640, 480, 60),
+                                Mode(800, 600, 85, D3DFMT_R5G6B5), Mode(1280, 1024, 75), Mode(1920, 1080, 144)};
+  qvui::TComboBox box;
+  box.Items = {"640x480", "800x600", "1024x768"};
+  std::vector<TDisplayModeRecord> list;
+  FillResolutions(box, list);
+  EXPECT_EQ(box.Items, (std::vector<std::string>{"640x480 60Hz", "1280x1024 75Hz", "1920x1080 144Hz"}));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1].Width, 1280);
+  EXPECT_EQ(list[1].Height, 1024);
+  EXPECT_EQ(list[1].RefreshRate, 75);
+}
+
+TEST_F(SetupTest, LastModeOf800PixelsIsPreselected) {
+  QvNull().adapters[0].modes = {Mode(640, 480, 60), Mode(800, 600, 60), Mode(800, 600, 75), Mode(800, 600, 85),
+                                Mode(1024, 768, 60)};
+  ASSERT_TRUE(RunSetup());
+  EXPECT_EQ(shownIndex, 3);
+  EXPECT_EQ(shownItems[3], "800x600 85Hz");
+  EXPECT_EQ(CurrentOptions(), (Options{800, 600, 85, true, true, true}));
+}
+
+TEST_F(SetupTest, WithoutAn800WideModeTheFirstItemIsPreselected) {
+  QvNull().adapters[0].modes = {Mode(1024, 768, 60), Mode(1280, 720, 50)};
+  ASSERT_TRUE(RunSetup());
+  EXPECT_EQ(shownIndex, 0);
+  EXPECT_EQ(CurrentOptions(), (Options{1024, 768, 60, true, true, true}));
+}
+
+TEST_F(SetupTest, OkWithNoValidSelectionTakesTheFirstMode) {
+  QvNull().adapters[0].modes = {Mode(1024, 768, 60), Mode(1280, 720, 50)};
+  for (const int index : {-1, 2, 99}) {
+    SCOPED_TRACE(index);
+    answer = [index](TfrmSetup& form) { form.cmbResolution.ItemIndex = index; };
+    ASSERT_TRUE(RunSetup());
+    EXPECT_EQ(ScreenWidth, 1024);
+    EXPECT_EQ(ScreenRefresh, 60);
+  }
+}
+
+TEST_F(SetupTest, NoModeOf640OrMoreGivesAnEmptyListAndOkPicks640x480) {
+  QvNull().adapters[0].modes = {Mode(320, 240, 60), Mode(512, 384, 60)};
+  ASSERT_TRUE(RunSetup());
+  EXPECT_TRUE(shownItems.empty());
+  EXPECT_EQ(shownIndex, -1);
+  EXPECT_EQ(CurrentOptions(), (Options{640, 480, 0, true, true, true}));
+}
+
+TEST_F(SetupTest, TheViewersChoicesBecomeTheOptions) {
+  QvNull().adapters[0].modes = {Mode(640, 480, 60), Mode(800, 600, 60), Mode(1024, 768, 75)};
+  answer = [](TfrmSetup& form) {
+    form.cmbResolution.ItemIndex = 2;
+    form.chbFullScreen.Checked = false;
+    form.chbPostProcess.Checked = false;
+  };
+  ASSERT_TRUE(RunSetup());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(CurrentOptions(), (Options{1024, 768, 75, false, true, false}));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SetupTest, CancelLeavesTheOptionsUnchanged) {
+  const Options before{1, 2, 3, false, true, false};
+  SetOptions(before);
+  result = qvui::TModalResult::Cancel;
+  answer = [](TfrmSetup& form) { form.chbFullScreen.Checked = false; };
+  EXPECT_FALSE(RunSetup());
+  Options after = CurrentOptions();
+  after.postProcess = before.postProcess;  // the device check sets it before the dialog
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(SetupTest, PixelShader14WarnsThenOffersPostProcessUntickedAndDisabled) {
+  QvNull().adapters[0].caps.PixelShaderVersion = D3DPS_VERSION(1, 4);
+  answer = [](TfrmSetup& form) { EXPECT_FALSE(form.chbPostProcess.Checked); };
+  ASSERT_TRUE(RunSetup());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Quorvendalix");
+  EXPECT_EQ(boxes[0].text, std::string("\r PixelShader 2.0 not supported.") + kLowerDetails);
+  EXPECT_EQ(boxes[0].type, MB_OK);
+  EXPECT_FALSE(shownPostProcess.Checked);
+  EXPECT_FALSE(shownPostProcess.Enabled);
+  EXPECT_EQ(shownPostProcess.Hint, "Pixel Shader 2.0 required");
+  EXPECT_FALSE(PostProcess);
+}
+
+TEST_F(SetupTest, PixelShaderVersionIsComparedUnsigned) {
+  const struct {
+    DWORD version;
+    bool postProcess;
+  } cases[] = {{D3DPS_VERSION(1, 4), false}, {D3DPS_VERSION(2, 0), true}, {D3DPS_VERSION(3, 0), true}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    QvNull().adapters[0].caps.PixelShaderVersion = c.version;
+    boxes.clear();
+    SetupWarning.clear();
+    PostProcess = !c.postProcess;
+    EXPECT_TRUE(CheckDevice());
+    EXPECT_EQ(PostProcess, c.postProcess);
+    EXPECT_EQ(boxes.size(), c.postProcess ? 0u : 1u);
+  }
+}
+
+TEST_F(SetupTest, DebugSkipsTheDialogButStillWarns) {
+  QvNull().adapters[0].caps.PixelShaderVersion = D3DPS_VERSION(1, 1);
+  SetCommandLine(std::vector<std::string>{"debugx"});
+  ASSERT_TRUE(RunSetup());
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, std::string("\r PixelShader 2.0 not supported.") + kLowerDetails);
+  EXPECT_EQ(CurrentOptions(), (Options{800, 600, 0, false, false, true}));
+}
+
+TEST_F(SetupTest, UnreadableCapsWarnAndKeepPostProcessOff) {
+  const struct {
+    const char* what;
+    const char* failing;
+  } cases[] = {{"no Direct3D object", "Direct3DCreate9"}, {"caps call fails", "Direct3D.GetDeviceCaps"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvNull().Reset();
+    QvNull().adapters[0].modes = {Mode(800, 600, 60)};
+    QvNull().FailAlways(c.failing);
+    boxes.clear();
+    PostProcess = false;
+    EXPECT_FALSE(CheckDevice());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Quorvendalix");
+    EXPECT_EQ(boxes[0].text, std::string("Error during GetDeviceCaps!") + kLowerDetails);
+    EXPECT_FALSE(PostProcess);
+  }
+}
+
+TEST_F(SetupTest, WithoutADirect3DObjectTheDialogOffersNoModes) {
+  QvNull().FailAlways("Direct3DCreate9");
+  ASSERT_TRUE(RunSetup());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(shownItems.empty());  // the design-time items are gone too
+  EXPECT_FALSE(shownPostProcess.Enabled);
+  EXPECT_EQ(CurrentOptions(), (Options{640, 480, 0, true, true, false}));
+}
+
+TEST_F(SetupTest, TheFormStartsOnTheGoButton) {
+  TfrmSetup form;
+  EXPECT_EQ(form.Caption, "Quorvend by Lumbrix, 2009");
+  EXPECT_EQ(form.ClientWidth, 398);
+  EXPECT_EQ(form.ClientHeight, 197);
+  EXPECT_EQ(form.ActiveControl, &form.btnGo);
+  EXPECT_EQ(form.btnGo.ModalResult, qvui::TModalResult::Ok);
+  EXPECT_EQ(form.btnExit.ModalResult, qvui::TModalResult::Cancel);
+  EXPECT_TRUE(form.chbFullScreen.Checked && form.chbVSync.Checked && form.chbPostProcess.Checked);
+}
+
+}  // namespace
