@@ -43,6 +43,7 @@ struct Memory {
 std::size_t ReadMemory(void* dst, std::size_t size, std::size_t count, void* user) {
   auto* m = static_cast<Memory*>(user);
   const std::size_t n = std::min(size * count, m->bytes->size() - m->position) / size * size;
+  if (n == 0) return 0;
   std::memcpy(dst, m->bytes->data() + m->position, n);
   m->position += n;
   return n / size;

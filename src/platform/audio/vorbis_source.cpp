@@ -23,6 +23,7 @@ std::size_t ReadMemory(void* dst, std::size_t size, std::size_t count, void* use
   const std::size_t wanted = size * count;
   const std::size_t left = file->bytes.size() - file->position;
   const std::size_t n = std::min(wanted, left) / size * size;
+  if (n == 0) return 0;  // also keeps an empty file's null data pointer away from memcpy
   std::memcpy(dst, file->bytes.data() + file->position, n);
   file->position += n;
   return n / size;
