@@ -1,0 +1,76 @@
+// An engine on the recording null device in a headless window, with the shared demo
+// state reset; checks that every device object made during the test is released.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "demo/globals.h"
+#include "demo/post_effects.h"
+#include "engine/zel_engine.h"
+#include "engine/zel_render_target.h"
+#include "engine/zel_sprite.h"
+#include "platform/d3d9/null/null_args.h"
+#include "platform/d3d9/null/null_device.h"
+#include "platform/win32/test_hooks.h"
+
+using qvnull::Obj;
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeEngine(800, 600); }
+
+  void MakeEngine(int32_t width, int32_t height) {
+    QvSetHeadlessWindows(true);
+    QvResetWindowSystem();
+    QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
+    QvSetBackend(QvBackend::Null);
+    QvNull().Reset();
+    liveBefore_ = QvNull().LiveTotal();
+    Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
+                            false, true, 0, 0);
+    ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
+    FrameCounter = 0;
+    PostProcess = false;
+    PostEffectMode = 0;
+    BlurLevel = 4.0f;
+    CurrentPart = 1;
+    SceneStep = 0;
+  }
+
+  void TearDown() override {
+    for (TzelSprite** slot : {&BarSprite, &BarcodeSprite, &GroupLogoSprite, &EventLogoSprite}) FreeAndNil(*slot);
+    FreePostEffects();
+    delete Engine;
+    Engine = nullptr;
+    QvSetMessageBoxHook(nullptr);
+    QvResetWindowSystem();
+    EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
+    EXPECT_EQ(QvNull().ExtraReleases(), 0) << "objects released once too often";
+  }
+
+  IDirect3DDevice9* Device() { return Engine->D3D->D3DDevice; }
+
+  // A sprite with a blank texture filled with one colour, as the letterbox bar is made.
+  TzelSprite* BlankSprite(int32_t width, int32_t height) {
+    auto* sprite = new TzelSprite(Engine->D3D);
+    IDirect3DTexture9* handed = nullptr;
+    sprite->CreateTexture(width, height, D3DFMT_A8R8G8B8, handed);
+    if (handed) handed->Release();
+    sprite->FillTexture(0, 0, 0);
+    return sprite;
+  }
+
+  // Calls logged since the last ClearCalls whose name and first two arguments match.
+  static int CountCalls(const std::string& name, const std::string& arg0, const std::string& arg1) {
+    int n = 0;
+    for (const QvNullCall& call : QvNull().CallsNamed(name))
+      if (call.args.size() >= 2 && call.args[0] == arg0 && call.args[1] == arg1) ++n;
+    return n;
+  }
+
+ private:
+  static void Idle(uint32_t) {}
+  int liveBefore_ = 0;
+};
