@@ -174,7 +174,7 @@ BENCHMARK(BM_DrawStateChanges)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 const char* kBlur =
     "void main() {\n"
-    "  vec2 t = qv_PC[0].xy; vec2 uv = qv_Tex0.xy; vec4 s = vec4(0.0);\n"
+    "  vec2 t = qv_PC[0].xy; vec2 uv = qv_TexCoord0.xy; vec4 s = vec4(0.0);\n"
     "  s += texture(qv_Sampler0, uv + t * vec2(-1, -1)); s += 2.0 * texture(qv_Sampler0, uv + t * vec2(0, -1));\n"
     "  s += texture(qv_Sampler0, uv + t * vec2(1, -1)); s += 2.0 * texture(qv_Sampler0, uv + t * vec2(-1, 0));\n"
     "  s += 4.0 * texture(qv_Sampler0, uv); s += 2.0 * texture(qv_Sampler0, uv + t * vec2(1, 0));\n"

@@ -75,7 +75,7 @@ TEST_F(TargetsShadersTest, PixelShaderOnAPretransformedQuad) {
   texture->UnlockRect(0);
 
   IDirect3DPixelShader9* shader = MakePixelShader(
-      device_, "void main() { vec4 t = texture(qv_Sampler0, qv_Tex0.xy); qv_FragColor = vec4(1.0 - t.rgb, 1.0) * qv_PC[0]; }");
+      device_, "void main() { vec4 t = texture(qv_Sampler0, qv_TexCoord0.xy); qv_FragColor = vec4(1.0 - t.rgb, 1.0) * qv_PC[0]; }");
   ASSERT_NE(shader, nullptr);
   const float c0[4] = {1.0f, 0.5f, 1.0f, 1.0f};
   device_->SetPixelShaderConstantF(0, c0, 1);
@@ -141,6 +141,38 @@ TEST_F(TargetsShadersTest, VertexShaderWritesDirect3DClipSpace) {
   c.x = 16, c.y = 36;
   QvRefTriangle(expected, a, b, c, [](int, int, const double*) { return 0xFFFF4000u; });
   ExpectReference("vertex_shader_clip", expected);
+}
+
+// Vertex and pixel shader together, passing a varying of their own (as effects do), with fog
+// on: the user's vertex shader leaves the fog factor at 1 unless it writes qv_Fog.
+TEST_F(TargetsShadersTest, VertexAndPixelShaderShareTheirOwnVaryings) {
+  const std::vector<DWORD> vsBlob = QvPackShader(
+      QvShaderStage::Vertex, "out vec2 vShade; void main() { gl_Position = vec4(qv_Position, 1.0); vShade = qv_TexCoord0; }");
+  const std::vector<DWORD> psBlob =
+      QvPackShader(QvShaderStage::Pixel, "in vec2 vShade; void main() { qv_FragColor = vec4(vShade, 0.25, 1.0); }");
+  IDirect3DVertexShader9* vs = nullptr;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(vsBlob.data(), &vs), D3D_OK);
+  ASSERT_EQ(device_->CreatePixelShader(psBlob.data(), &ps), D3D_OK);
+  device_->SetVertexShader(vs);
+  device_->SetPixelShader(ps);
+  device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device_->SetRenderState(D3DRS_FOGCOLOR, 0xFFFF00FF);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  // Clip-space rectangle x -0.5..0.5, y -0.5..0.5 with a constant (u, v) = (0.8, 0.4).
+  const LitVertex quad[4] = {{-0.5f, 0.5f, 0.5f, 0, 0, 0, 0.8f, 0.4f}, {0.5f, 0.5f, 0.5f, 0, 0, 0, 0.8f, 0.4f},
+                             {-0.5f, -0.5f, 0.5f, 0, 0, 0, 0.8f, 0.4f}, {0.5f, -0.5f, 0.5f, 0, 0, 0, 0.8f, 0.4f}};
+  device_->SetFVF(kLitFvf);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)), D3D_OK);
+  device_->SetVertexShader(nullptr);
+  device_->SetPixelShader(nullptr);
+  vs->Release();
+  ps->Release();
+  const QvImage image = QvReadRenderTarget(device_);
+  EXPECT_EQ(image.At(32, 24) & 0xFFFFFF, QvRefColor(0.8, 0.4, 0.25) & 0xFFFFFF);
+  EXPECT_EQ(image.At(16, 12) & 0xFFFFFF, QvRefColor(0.8, 0.4, 0.25) & 0xFFFFFF);  // top-left corner pixel
+  EXPECT_EQ(image.At(48, 24) & 0xFFFFFF, 0u);  // right edge excluded
 }
 
 TEST_F(TargetsShadersTest, ShaderBlobsOfTheWrongStageOrBadTextAreRefused) {

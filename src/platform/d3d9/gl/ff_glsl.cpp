@@ -13,13 +13,17 @@ const char* kVertexEpilogue =
     "  return vec4(p.x + p.w / qv_Viewport.z, -p.y + p.w / qv_Viewport.w, 2.0 * p.z - p.w, p.w);\n"
     "}\n";
 
-const char* kInterfaceNames[] = {"qv_Tex0", "qv_Tex1", "qv_Tex2", "qv_Tex3",
-                                 "qv_Tex4", "qv_Tex5", "qv_Tex6", "qv_Tex7"};
+// Coordinate sets between the stages. A user vertex shader reads its own qv_TexCoord0
+// attribute, so what it hands on uses the second set of names.
+const char* kInterfaceNames[] = {"qv_TexCoord0", "qv_TexCoord1", "qv_TexCoord2", "qv_TexCoord3",
+                                 "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6", "qv_TexCoord7"};
+const char* kUserVertexOutNames[] = {"qv_TexCoordOut0", "qv_TexCoordOut1", "qv_TexCoordOut2", "qv_TexCoordOut3",
+                                     "qv_TexCoordOut4", "qv_TexCoordOut5", "qv_TexCoordOut6", "qv_TexCoordOut7"};
 
-void DeclareInterface(std::ostringstream& s, const char* dir, const QvFFKey* k) {
+void DeclareInterface(std::ostringstream& s, const char* dir, const QvFFKey* k, const char* const* names) {
   const char* interp = (k != nullptr && k->flat) ? "flat " : "";
   s << interp << dir << " vec4 qv_Color0;\n" << interp << dir << " vec4 qv_Color1;\n";
-  for (const char* n : kInterfaceNames) s << dir << " vec4 " << n << ";\n";
+  for (int i = 0; i < 8; ++i) s << dir << " vec4 " << names[i] << ";\n";
   s << dir << " float qv_Fog;\n";
 }
 
@@ -59,6 +63,13 @@ const char* QvAttribName(unsigned slot) {
   return slot < QV_ATTR_COUNT ? names[slot] : "";
 }
 
+const char* QvAttribVertexPathName(unsigned slot) {
+  static const char* names[8] = {"qv_VertexTexCoord0", "qv_VertexTexCoord1", "qv_VertexTexCoord2",
+                                 "qv_VertexTexCoord3", "qv_VertexTexCoord4", "qv_VertexTexCoord5",
+                                 "qv_VertexTexCoord6", "qv_VertexTexCoord7"};
+  return slot >= QV_ATTR_TEXCOORD0 && slot < QV_ATTR_COUNT ? names[slot - QV_ATTR_TEXCOORD0] : "";
+}
+
 std::string QvFFVertexSource(const QvFFKey& k) {
   std::ostringstream s;
   const DWORD fvf = k.fvf;
@@ -74,7 +85,7 @@ std::string QvFFVertexSource(const QvFFKey& k) {
   if (hasDiffuse) s << "in vec4 qv_Diffuse;\n";
   if (hasSpecular) s << "in vec4 qv_Specular;\n";
   if (fvf & D3DFVF_PSIZE) s << "in float qv_PSize;\n";
-  for (int i = 0; i < texCount && i < 8; ++i) s << "in vec4 qv_TexCoord" << i << ";\n";
+  for (int i = 0; i < texCount && i < 8; ++i) s << "in vec4 qv_VertexTexCoord" << i << ";\n";
   s << "uniform mat4 qv_WorldView;\nuniform mat4 qv_Proj;\nuniform mat3 qv_NormalMatrix;\n"
        "uniform mat4 qv_TexMatrix[8];\n"
        "uniform vec4 qv_MatDiffuse;\nuniform vec4 qv_MatAmbient;\nuniform vec4 qv_MatEmissive;\n"
@@ -82,7 +93,7 @@ std::string QvFFVertexSource(const QvFFKey& k) {
        "uniform vec4 qv_FogParams;  // start, end, 1 / (end - start), density\n"
        "uniform vec4 qv_PointParams;  // size, min, max, viewport height\n"
        "uniform vec4 qv_PointScale;   // A, B, C\n";
-  DeclareInterface(s, "out", &k);
+  DeclareInterface(s, "out", &k, kInterfaceNames);
   s << kVertexEpilogue;
   s << "void main() {\n";
   s << "  qv_Color1 = vec4(0.0);\n";
@@ -148,7 +159,7 @@ std::string QvFFVertexSource(const QvFFKey& k) {
         break;
       default:
         if (t.coordIndex < texCount) {
-          in = ExpandCoord(CoordCount(fvf, t.coordIndex), "qv_TexCoord" + std::to_string(t.coordIndex));
+          in = ExpandCoord(CoordCount(fvf, t.coordIndex), "qv_VertexTexCoord" + std::to_string(t.coordIndex));
         } else {
           in = "vec4(0.0, 0.0, 1.0, 0.0)";
         }
@@ -238,7 +249,8 @@ const char* kPixelUniforms =
 std::string QvFFPixelSource(const QvFFKey& k) {
   std::ostringstream s;
   s << kVersion << "// " << QvDescribeKey(k) << "\n";
-  DeclareInterface(s, "in", &k);
+  const char* const* names = k.vsId ? kUserVertexOutNames : kInterfaceNames;
+  DeclareInterface(s, "in", &k, names);
   s << kPixelUniforms << "out vec4 qv_FragColor;\n";
   const int stages = QvActiveStages(k);
   for (int i = 0; i < stages; ++i) {
@@ -250,7 +262,7 @@ std::string QvFFPixelSource(const QvFFKey& k) {
   for (int i = 0; i < stages; ++i) {
     const QvStageKey& t = k.stages[i];
     if (t.texKind != 0) {
-      const std::string tc = kInterfaceNames[i];
+      const std::string tc = names[i];
       const int count = t.transform & 7;
       std::string coord;
       if (t.texKind == static_cast<uint8_t>(QvTexKind::Cube)) {
@@ -279,10 +291,10 @@ std::string QvUserVertexSource(const std::string& body) {
   s << kVersion
     << "in vec3 qv_Position;\nin vec3 qv_Normal;\nin vec4 qv_Diffuse;\nin vec2 qv_TexCoord0;\n"
        "uniform vec4 qv_VC[256];\n";
-  DeclareInterface(s, "out", nullptr);
+  DeclareInterface(s, "out", nullptr, kUserVertexOutNames);
   s << kVertexEpilogue << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
   s << "void main() {\n  qv_Color0 = vec4(1.0);\n  qv_Color1 = vec4(0.0);\n";
-  for (const char* n : kInterfaceNames) s << "  " << n << " = vec4(0.0);\n";
+  for (const char* n : kUserVertexOutNames) s << "  " << n << " = vec4(0.0);\n";
   s << "  qv_Fog = 1.0;\n  qv_UserMain();\n  gl_Position = qv_ToGlClip(gl_Position);\n}\n";
   return s.str();
 }
@@ -292,7 +304,7 @@ std::string QvUserPixelSource(const std::string& body, const QvFFKey& k) {
   s << kVersion << "uniform vec4 qv_PC[32];\n";
   for (int i = 0; i < 8; ++i) s << "uniform sampler2D qv_Sampler" << i << ";\n";
   for (int i = 0; i < 8; ++i) s << "uniform samplerCube qv_SamplerCube" << i << ";\n";
-  DeclareInterface(s, "in", nullptr);
+  DeclareInterface(s, "in", nullptr, kInterfaceNames);
   s << kPixelUniforms << "out vec4 qv_FragColor;\n";
   s << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
   s << "void main() {\n  qv_UserMain();\n";

@@ -50,7 +50,10 @@ std::unique_ptr<QvGlProgram> QvBuildProgram(const std::string& vertex, const std
   GLuint id = glCreateProgram();
   glAttachShader(id, vs);
   glAttachShader(id, fs);
-  for (unsigned slot = 0; slot < QV_ATTR_COUNT; ++slot) glBindAttribLocation(id, slot, QvAttribName(slot));
+  for (unsigned slot = 0; slot < QV_ATTR_COUNT; ++slot) {
+    glBindAttribLocation(id, slot, QvAttribName(slot));
+    if (*QvAttribVertexPathName(slot)) glBindAttribLocation(id, slot, QvAttribVertexPathName(slot));
+  }
   glBindFragDataLocation(id, 0, "qv_FragColor");
   glLinkProgram(id);
   glDeleteShader(vs);
