@@ -7,7 +7,7 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const vo
                                               IDirect3DCubeTexture9** texture) {
   if (texture) *texture = nullptr;
   if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
-  QvImage image;
+  QvDecodedImage image;
   if (!QvDecodeImage(data, size, &image)) return QV_D3DXERR_INVALIDDATA;
   if (image.width != image.height * 6) return QV_D3DXERR_INVALIDDATA;
   const UINT edge = static_cast<UINT>(image.height);

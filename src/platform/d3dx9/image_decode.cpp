@@ -28,7 +28,7 @@ static DWORD DetectFileFormat(const uint8_t* bytes, UINT size) {
   return D3DXIFF_BMP;
 }
 
-bool QvDecodeImage(const void* data, UINT size, QvImage* image) {
+bool QvDecodeImage(const void* data, UINT size, QvDecodedImage* image) {
   if (data == nullptr || size == 0 || size > static_cast<UINT>(INT_MAX)) return false;
   const auto* bytes = static_cast<const stbi_uc*>(data);
   int width = 0, height = 0, channels = 0;
@@ -47,8 +47,8 @@ bool QvDecodeImage(const void* data, UINT size, QvImage* image) {
   return true;
 }
 
-QvImage QvResampleImage(const QvImage& image, int width, int height) {
-  QvImage out = image;
+QvDecodedImage QvResampleImage(const QvDecodedImage& image, int width, int height) {
+  QvDecodedImage out = image;
   out.width = width;
   out.height = height;
   out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);

@@ -7,7 +7,7 @@
 
 #include "platform/win32/types.h"
 
-struct QvImage {
+struct QvDecodedImage {
   int width = 0;
   int height = 0;
   bool hasAlpha = false;        // the file itself carries an alpha channel
@@ -18,7 +18,7 @@ struct QvImage {
 };
 
 // False for no data, a size the decoder cannot take, or data it cannot decode.
-bool QvDecodeImage(const void* data, UINT size, QvImage* image);
+bool QvDecodeImage(const void* data, UINT size, QvDecodedImage* image);
 
 // Bilinear resampling to a new size (texel centres aligned, edges clamped).
-QvImage QvResampleImage(const QvImage& image, int width, int height);
+QvDecodedImage QvResampleImage(const QvDecodedImage& image, int width, int height);

@@ -19,7 +19,7 @@ bool QvNeedsPowerOfTwo(IDirect3DDevice9* device) {
 // Writes a width x height block whose texel (x, y) comes from the picture at
 // (left + min(x, pictureWidth - 1), min(y, height - 1)).
 static void WriteBlock(const D3DLOCKED_RECT& locked, D3DFORMAT format, UINT width, UINT height,
-                       const QvImage& image, int left, int pictureWidth) {
+                       const QvDecodedImage& image, int left, int pictureWidth) {
   const int bytes = QvTexelBytes(format);
   auto* base = static_cast<uint8_t*>(locked.pBits);
   for (UINT y = 0; y < height; ++y) {
@@ -32,7 +32,7 @@ static void WriteBlock(const D3DLOCKED_RECT& locked, D3DFORMAT format, UINT widt
   }
 }
 
-HRESULT QvUploadImage(IDirect3DTexture9* texture, const QvImage& image) {
+HRESULT QvUploadImage(IDirect3DTexture9* texture, const QvDecodedImage& image) {
   D3DSURFACE_DESC desc{};
   HRESULT hr = texture->GetLevelDesc(0, &desc);
   if (FAILED(hr)) return hr;
@@ -48,7 +48,7 @@ HRESULT QvUploadImage(IDirect3DTexture9* texture, const QvImage& image) {
   return texture->UnlockRect(0);
 }
 
-HRESULT QvUploadCubeFace(IDirect3DCubeTexture9* texture, D3DCUBEMAP_FACES face, const QvImage& image, int left) {
+HRESULT QvUploadCubeFace(IDirect3DCubeTexture9* texture, D3DCUBEMAP_FACES face, const QvDecodedImage& image, int left) {
   D3DSURFACE_DESC desc{};
   HRESULT hr = texture->GetLevelDesc(0, &desc);
   if (FAILED(hr)) return hr;

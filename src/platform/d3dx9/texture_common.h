@@ -14,6 +14,6 @@ bool QvNeedsPowerOfTwo(IDirect3DDevice9* device);
 // Copies the picture into the top-left corner of level 0 and repeats its last column and
 // row into the rest of the texture, so that filtering at the picture's edges does not
 // blend in texels that belong to no picture.
-HRESULT QvUploadImage(IDirect3DTexture9* texture, const QvImage& image);
+HRESULT QvUploadImage(IDirect3DTexture9* texture, const QvDecodedImage& image);
 // The same for one face of a cube texture, which must be exactly the picture's size.
-HRESULT QvUploadCubeFace(IDirect3DCubeTexture9* texture, D3DCUBEMAP_FACES face, const QvImage& image, int left);
+HRESULT QvUploadCubeFace(IDirect3DCubeTexture9* texture, D3DCUBEMAP_FACES face, const QvDecodedImage& image, int left);

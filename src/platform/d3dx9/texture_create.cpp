@@ -31,7 +31,7 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UIN
 }
 
 // Colour key: a texel whose ARGB equals the key becomes transparent black.
-static void ApplyColorKey(QvImage* image, D3DCOLOR key) {
+static void ApplyColorKey(QvDecodedImage* image, D3DCOLOR key) {
   if (key == 0) return;
   const uint8_t want[4] = {static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8),
                            static_cast<uint8_t>(key), static_cast<uint8_t>(key >> 24)};
@@ -47,7 +47,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             D3DXIMAGE_INFO* info, void* /*palette*/, IDirect3DTexture9** texture) {
   if (texture) *texture = nullptr;
   if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
-  QvImage image;
+  QvDecodedImage image;
   if (!QvDecodeImage(data, size, &image)) return QV_D3DXERR_INVALIDDATA;
   ApplyColorKey(&image, colorKey);
   const UINT pictureWidth = static_cast<UINT>(image.width), pictureHeight = static_cast<UINT>(image.height);
@@ -92,7 +92,7 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* 
                                           IDirect3DTexture9** texture) {
   if (texture) *texture = nullptr;
   if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
-  QvImage image;
+  QvDecodedImage image;
   if (!QvDecodeImage(data, size, &image)) return QV_D3DXERR_INVALIDDATA;
   UINT width = static_cast<UINT>(image.width), height = static_cast<UINT>(image.height);
   if (QvNeedsPowerOfTwo(device)) {
