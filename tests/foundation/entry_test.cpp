@@ -1,0 +1,143 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "demo/entry.h"
+#include "demo/globals.h"
+#include "device_fixture.h"
+#include "engine/zel_error.h"
+#include "engine/zel_globals.h"
+
+namespace {
+
+// What the steps saw, for the test that runs them.
+struct Trace {
+  std::vector<std::string> steps;
+  bool showFPSDuringRun = false;
+  int frames = 0;
+  const char* loadError = nullptr;
+  const char* renderError = nullptr;
+  bool cancel = false;
+};
+Trace* trace = nullptr;
+
+bool SetupStep() {
+  trace->steps.push_back("setup");
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  ScreenRefresh = 0;
+  FullScreen = false;
+  VSync = false;
+  return !trace->cancel;
+}
+void Load() {
+  trace->steps.push_back("load");
+  if (trace->loadError) throw EzelFileOpenError(trace->loadError);
+}
+void Unload() { trace->steps.push_back(Engine ? "unload" : "unload without engine"); }
+void Update(uint32_t) {
+  trace->showFPSDuringRun = Engine->ShowFPS;
+  if (++trace->frames == 3) Engine->Quit();
+}
+void Render(uint32_t) {
+  if (trace->renderError) throw std::runtime_error(trace->renderError);
+}
+
+class EntryTest : public NullDeviceTest {
+ protected:
+  void SetUp() override {
+    NullDeviceTest::SetUp();
+    trace = &seen;
+  }
+  void TearDown() override {
+    trace = nullptr;
+    SetCommandLine(std::vector<std::string>{});
+    NullDeviceTest::TearDown();
+  }
+
+  int Run(std::vector<const char*> args = {}) {
+    args.insert(args.begin(), "quorvendalix");
+    return RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &Update, &Render}, static_cast<int>(args.size()), args.data());
+  }
+
+  Trace seen;
+};
+
+TEST_F(EntryTest, AnOrderlyRunEndsWithZeroAndFreesEverything) {
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(seen.steps, (std::vector<std::string>{"setup", "load", "unload"}));
+  EXPECT_EQ(seen.frames, 3);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Engine, nullptr);
+  const QvNullCall* create = QvNull().LastCall("Direct3D.CreateDevice");
+  ASSERT_NE(create, nullptr);
+  EXPECT_NE(create->args[4].find("windowed 1 depth 1"), std::string::npos) << create->args[4];
+}
+
+TEST_F(EntryTest, ShowFpsWordIsMatchedAsTheStartOfAnArgument) {
+  const std::pair<const char*, bool> cases[] = {{"SHOWFPS", true}, {"showfps", true}, {"-showfps", false}, {"SHOWFP", false}};
+  for (auto [word, shown] : cases) {
+    seen = Trace{};
+    EXPECT_EQ(Run({word}), 0);
+    EXPECT_EQ(seen.showFPSDuringRun, shown) << word;
+  }
+}
+
+TEST_F(EntryTest, CancelledSetupMakesNothing) {
+  seen.cancel = true;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(seen.steps, std::vector<std::string>{"setup"});
+  EXPECT_EQ(QvNull().CountCalls("Direct3DCreate9"), 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(EntryTest, DeviceFailureShowsOneErrorBoxAndStillUnloads) {
+  const std::pair<const char*, const char*> failures[] = {
+      {"Direct3DCreate9", "D3D create error."},
+      {"Direct3D.CreateDevice", "D3D device create error."},
+  };
+  for (auto [failing, text] : failures) {
+    SCOPED_TRACE(failing);
+    QvNull().Reset();
+    QvNull().FailAlways(failing);
+    seen = Trace{};
+    boxes.clear();
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].type, MB_OK);
+    EXPECT_EQ(seen.steps, (std::vector<std::string>{"setup", "unload"})) << "no loading, unloading anyway";
+    EXPECT_EQ(Engine, nullptr);
+  }
+}
+
+TEST_F(EntryTest, RaisedErrorsReachTheTopAfterUnloading) {
+  struct Case {
+    const char* load;
+    const char* render;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"Cannot open Quorvendalix.zlr", nullptr, {"setup", "load", "unload"}},
+      {nullptr, "scene failed", {"setup", "load", "unload"}},
+  };
+  for (const Case& c : cases) {
+    seen = Trace{};
+    seen.loadError = c.load;
+    seen.renderError = c.render;
+    boxes.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(), 1);
+    std::string printed = testing::internal::GetCapturedStderr();
+    std::string message = c.load ? c.load : c.render;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text, message);
+    EXPECT_NE(printed.find("Error: " + message), std::string::npos) << printed;
+    EXPECT_EQ(seen.steps, c.steps);
+    EXPECT_EQ(Engine, nullptr);
+  }
+}
+
+}  // namespace
