@@ -1,4 +1,8 @@
 // BeginFrame / EndFrame: capture, screen effect, letterbox bars and the frame counter.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "frame_fixture.h"
 
 namespace {
@@ -166,6 +170,35 @@ TEST_F(FrameTest, EndCaptureWithNothingSavedDoesNothing) {
   target->EndCapture();
   EXPECT_EQ(QvNull().CountCalls("SetRenderTarget"), 0);
   delete target;
+}
+
+}  // namespace
+
+namespace {
+
+// The blur source shipped in the archive compiles for the pixel stage, and its level
+// constant reaches the device's first pixel-shader register.
+TEST_F(FrameTest, ShippedBlurShaderCompilesAndTakesItsLevel) {
+  const char* root = std::getenv("QV_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::ifstream file(std::string(root) + "/assets/shaders/pshBlur.glsl", std::ios::binary);
+  ASSERT_TRUE(file.good());
+  const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  ID3DXConstantTable* constants = nullptr;
+  const HRESULT hr = D3DXCompileShader(source.data(), static_cast<UINT>(source.size()), nullptr, nullptr,
+                                       "BlurShader", "ps_2_0", 0, &code, &errors, &constants);
+  ASSERT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  IDirect3DPixelShader9* shader = nullptr;
+  EXPECT_EQ(Device()->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader), D3D_OK);
+  EXPECT_EQ(constants->SetFloat(Device(), "fBlurLevel", 4.0f), D3D_OK);
+  float registers[4] = {};
+  Device()->GetPixelShaderConstantF(0, registers, 1);
+  EXPECT_EQ(registers[0], 4.0f);
+  ReleaseInterface(shader);
+  ReleaseInterface(constants);
+  ReleaseInterface(code);
 }
 
 }  // namespace
