@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/zel_d3d.h"
 #include "gl_test_device.h"
@@ -31,19 +32,20 @@ const Quadrants kFrontTexels = {0xFFE03020, 0xFF20C040, 0xFF3050F0, 0xFFF0E060};
 const Quadrants kBackTexels = {0xFF808080, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 const Quadrants kSideTexels = {0xFFFF8000, 0xFF0080FF, 0xFF80FF00, 0xFF8000FF};
 const Quadrants kTopTexels = {0xFFC0C0C0, 0xFF408040, 0xFF804040, 0xFF404080};
+const Quadrants* const kTexels[] = {&kFrontTexels, &kBackTexels, &kSideTexels, &kTopTexels};
 
 struct Panel {
   float width, height;
-  const Quadrants* texels;
+  int texture;  // index into kTexels
   D3DXVECTOR3 localPosition;
   float pitch, yaw;  // degrees
 };
 
 // Width 10, length 18, thickness 1.125.
 const Panel kPanels[] = {
-    {10, 18, &kFrontTexels, {0, 0, -0.5625f}, 0, 0},   {10, 18, &kBackTexels, {0, 0, 0.5625f}, 0, 180},
-    {1.125f, 18, &kSideTexels, {-5, 0, 0}, 0, 90},       {1.125f, 18, &kSideTexels, {5, 0, 0}, 0, 270},
-    {10, 1.125f, &kTopTexels, {0, 9, 0}, 90, 0},         {10, 1.125f, &kTopTexels, {0, -9, 0}, 270, 0},
+    {10, 18, 0, {0, 0, -0.5625f}, 0, 0},  {10, 18, 1, {0, 0, 0.5625f}, 0, 180},
+    {1.125f, 18, 2, {-5, 0, 0}, 0, 90},    {1.125f, 18, 2, {5, 0, 0}, 0, 270},
+    {10, 1.125f, 3, {0, 9, 0}, 90, 0},     {10, 1.125f, 3, {0, -9, 0}, 270, 0},
 };
 
 D3DXVECTOR3 LightDirection() {
@@ -90,6 +92,10 @@ class BarRenderTest : public ::testing::Test {
     d3d_->D3DDevice = gl_;
   }
   void TearDown() override {
+    if (set_) set_->FreeAll();
+    set_.reset();
+    for (IDirect3DTexture9* t : textures_) t->Release();
+    if (gl_) gl_->SetTexture(0, nullptr);
     if (d3d_) d3d_->D3DDevice = nullDevice_;
     d3d_.reset();
     if (gl_) {
@@ -111,6 +117,8 @@ class BarRenderTest : public ::testing::Test {
   }
 
   std::unique_ptr<TzelD3D> d3d_;
+  std::unique_ptr<TdroObjectSet> set_;
+  std::vector<IDirect3DTexture9*> textures_;
   IDirect3DDevice9* nullDevice_ = nullptr;
   IDirect3DDevice9* gl_ = nullptr;
 };
@@ -142,7 +150,7 @@ QvImage ExpectedBar() {
       v[i].attr[0] = corner[i][2];
       v[i].attr[1] = corner[i][3];
     }
-    const Quadrants& texels = *p.texels;
+    const Quadrants& texels = *kTexels[p.texture];
     auto shade = [&texels, lit](int, int, const double* a) -> uint32_t {
       if (std::fabs(a[0] - 0.5) < 0.03 || std::fabs(a[1] - 0.5) < 0.03) return 0;  // not compared
       const uint32_t t = texels[(a[1] < 0.5 ? 0 : 2) + (a[0] < 0.5 ? 0 : 1)];
@@ -193,9 +201,9 @@ TEST_F(BarRenderTest, OpeningSceneBarTexturedAndLit) {
   d3d_->CameraZ = 0.0f / 1000.0f - 60.0f;
   d3d_->UpdateView();
 
-  IDirect3DTexture9* textures[] = {MakeTexture(kFrontTexels), MakeTexture(kBackTexels), MakeTexture(kSideTexels),
-                                   MakeTexture(kTopTexels)};
-  auto set = std::make_unique<TdroObjectSet>();
+  for (const Quadrants* texels : kTexels) textures_.push_back(MakeTexture(*texels));
+  set_ = std::make_unique<TdroObjectSet>();
+  TdroObjectSet* set = set_.get();
   for (const Panel& p : kPanels) {
     auto* panel = new TdroObject(d3d_.get());
     panel->Dimensions[0] = p.width;
@@ -205,9 +213,7 @@ TEST_F(BarRenderTest, OpeningSceneBarTexturedAndLit) {
     panel->BuildGrid();
     panel->CullMode = D3DCULL_CCW;
     panel->Textured = true;
-    panel->Texture = textures[p.texels == &kFrontTexels ? 0 : p.texels == &kBackTexels ? 1
-                              : p.texels == &kSideTexels  ? 2
-                                                          : 3];
+    panel->Texture = textures_[p.texture];
     panel->LocalPosition = p.localPosition;
     panel->Rotation = D3DXVECTOR3(Degrees(p.pitch), Degrees(p.yaw), 0);
     set->Add(panel);
@@ -222,8 +228,7 @@ TEST_F(BarRenderTest, OpeningSceneBarTexturedAndLit) {
   const QvImage rendered = QvReadRenderTarget(d);
 
   const QvImage expected = ExpectedBar();
-  const std::string root = std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".";
-  const std::string referencePath = root + "/tests/models/reference/opening_bar.png";
+  const std::string referencePath = std::string(QV_MODELS_TEST_DIR) + "/reference/opening_bar.png";
   const char* update = std::getenv("QV_UPDATE_REFERENCE");
   if (update && std::string(update) == "1") QvWritePng(referencePath, expected);
   QvImage reference;
@@ -242,9 +247,4 @@ TEST_F(BarRenderTest, OpeningSceneBarTexturedAndLit) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) lit += (rendered.At(x, y) & 0xFFFFFF) != 0;
   EXPECT_GT(lit, kW * kH / 100);
-
-  set->FreeAll();
-  set.reset();
-  for (IDirect3DTexture9* t : textures) t->Release();
-  d->SetTexture(0, nullptr);
 }
