@@ -120,7 +120,7 @@ QvCompareResult QvCompareImages(const QvImage& rendered, const QvImage& referenc
 
 QvCompareResult QvCheckReference(const std::string& name, const QvImage& rendered, const QvImage* expected) {
   const char* root = std::getenv("QV_SOURCE_DIR");
-  const std::string dir = std::string(root ? root : ".") + "/tests/render_gl/reference/";
+  const std::string dir = std::string(root ? root : QV_TEST_SOURCE_DIR) + "/tests/render_gl/reference/";
   const std::string path = dir + name + ".png";
   const char* update = std::getenv("QV_UPDATE_REFERENCE");
   if (update != nullptr && std::string(update) == "1") QvWritePng(path, expected ? *expected : rendered);
@@ -139,8 +139,8 @@ QvCompareResult QvCheckReference(const std::string& name, const QvImage& rendere
     result = QvCompareImages(rendered, reference);
   }
   if (!result.same) {
-    std::filesystem::create_directories("render_gl_out");
-    QvWritePng("render_gl_out/" + name + ".rendered.png", rendered);
+    std::filesystem::create_directories(QV_TEST_OUTPUT_DIR);
+    QvWritePng(std::string(QV_TEST_OUTPUT_DIR) + "/" + name + ".rendered.png", rendered);
   }
   return result;
 }

@@ -44,6 +44,6 @@ QvCompareResult QvCompareImages(const QvImage& rendered, const QvImage& referenc
 // Checks a rendered picture against tests/render_gl/reference/<name>.png (from QV_SOURCE_DIR).
 // When expected is given, the reference file must also match it (the derivation of the file).
 // QV_UPDATE_REFERENCE=1 rewrites the file from expected (or from the rendered picture when
-// there is no expected one). Failures leave <name>.rendered.png in the working directory's
-// render_gl_out folder.
+// there is no expected one). Failures leave <name>.rendered.png in the build tree's
+// tests/render_gl/render_gl_out folder.
 QvCompareResult QvCheckReference(const std::string& name, const QvImage& rendered, const QvImage* expected);
