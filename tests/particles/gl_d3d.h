@@ -2,12 +2,12 @@
 // top-left corner of its back buffer, and reference pictures kept beside the tests.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/zel_d3d.h"
 #include "image_compare.h"
+#include "particles/source_dir.h"
 
 constexpr int kViewW = 160, kViewH = 120;
 
@@ -35,8 +35,7 @@ inline QvImage ReadViewport(IDirect3DDevice9* device) {
 // derived picture `expected`; QV_UPDATE_REFERENCE=1 rewrites the file from `expected`.
 inline QvCompareResult CheckReference(const std::string& folder, const std::string& name, const QvImage& rendered,
                                       const QvImage& expected, int tolerance) {
-  const char* root = std::getenv("QV_SOURCE_DIR");
-  const std::string path = std::string(root ? root : ".") + "/tests/" + folder + "/reference/" + name + ".png";
+  const std::string path = SourceDir() + "/tests/" + folder + "/reference/" + name + ".png";
   const char* update = std::getenv("QV_UPDATE_REFERENCE");
   if (update && std::string(update) == "1") QvWritePng(path, expected);
   QvImage reference;

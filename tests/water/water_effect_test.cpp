@@ -1,46 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "particles/null_d3d.h"
+#include "water/water_assets.h"
 #include "water/fake_effect.h"
 #include "water/water_effect.h"
 
 namespace {
-
-std::string WaterSource() {
-  const char* root = std::getenv("QV_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/assets/shaders/WaterFX.fx", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A six-face strip of one pixel per face, as a 24-bit BMP.
-std::vector<uint8_t> CubePicture() {
-  const uint32_t width = 6, height = 1, row = 20, pixels = row * height, size = 54 + pixels;
-  std::vector<uint8_t> b(size, 0);
-  auto put32 = [&b](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, width);
-  put32(22, height);
-  b[26] = 1;
-  b[28] = 24;
-  put32(34, pixels);
-  for (uint32_t i = 0; i < width * 3; ++i) b[54 + i] = static_cast<uint8_t>(40 * i);
-  return b;
-}
 
 class WaterEffectTest : public ::testing::Test {
  protected:
@@ -49,7 +18,8 @@ class WaterEffectTest : public ::testing::Test {
     d3d = MakeNullD3D(adjust);
     ASSERT_NE(d3d->D3DDevice, nullptr);
     D3DXCreateTexture(d3d->D3DDevice, 8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bed);
-    const std::vector<uint8_t> cube = CubePicture();
+    const std::vector<uint8_t> cube =
+        CubePicture({0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF, 0xFFFF00FF, 0xFFFFFF00});
     const std::string source = WaterSource();
     ASSERT_FALSE(source.empty());
     if (beforeEffect) beforeEffect();
