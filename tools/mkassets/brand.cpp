@@ -233,7 +233,7 @@ void BackDesign(cairo_t* cr) {
   tiny.size = 7.5;
   tiny.bold = false;
   DrawText(cr, tiny, c.chocolate, "Drelvonisk Confectioners", 388, 142, 0.5, 0.5);
-  DrawText(cr, tiny, c.chocolate, "Lumbrix Street 16, Grendola", 388, 153, 0.5, 0.5);
+  DrawText(cr, tiny, c.chocolate, "16 Lumbrix Street", 388, 153, 0.5, 0.5);
   // A round "recycle me" mark.
   cairo_set_line_width(cr, 2.5);
   SetColor(cr, c.red);
@@ -274,14 +274,11 @@ void TopDesign(cairo_t* cr) {
   const BrandColours& c = Brand();
   const double W = kPanelAcross, T = 28;
   // The crimped seal seen end-on: ridges across the width, shaded like a fold.
-  for (double x = 0; x < W; x += 4) {
-    SetColor(cr, Darker(c.red, 0.3));
-    cairo_rectangle(cr, x, 0, 2, T);
-    cairo_fill(cr);
-    SetColor(cr, Lighter(c.red, 0.15));
-    cairo_rectangle(cr, x + 2, 0, 2, T);
-    cairo_fill(cr);
-  }
+  SetColor(cr, Darker(c.red, 0.3));
+  cairo_paint(cr);
+  for (double x = 2; x < W; x += 4) cairo_rectangle(cr, x, 0, 2, T);
+  SetColor(cr, Lighter(c.red, 0.15));
+  cairo_fill(cr);
   VerticalGradient(cr, 0, T, Rgba{1, 1, 1, 0.25}, Rgba{0, 0, 0, 0.35});
   cairo_paint(cr);
   SetColor(cr, c.gold);

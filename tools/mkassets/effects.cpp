@@ -17,8 +17,11 @@ Image Silhouette(int w, int h, const std::function<void(cairo_t*)>& shape, const
     image.pixels[i + 2] = static_cast<uint8_t>(colour.b * 255 + 0.5);
   }
   Blur(image, blurRadius);
-  for (size_t i = 3; i < image.pixels.size(); i += 4)
-    image.pixels[i] = static_cast<uint8_t>(std::min(255.0, image.pixels[i] * strength * colour.a));
+  // The far tail of the blur is cut off, so that the background stays fully transparent.
+  for (size_t i = 3; i < image.pixels.size(); i += 4) {
+    const double a = image.pixels[i] * strength * colour.a;
+    image.pixels[i] = a < 3.0 ? 0 : static_cast<uint8_t>(std::min(255.0, a));
+  }
   return image;
 }
 

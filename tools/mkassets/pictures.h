@@ -25,7 +25,7 @@ Image MakeWaterBed();   // 256 x 256, tiles
 Image MakeFog();        // 256 x 256, dark wisps with alpha
 Image MakeFloor();      // 256 x 256, tiles
 Image MakeParticle();   // 64 x 64 soft blob
-Image MakeWaterCube();  // 6 faces of 128 x 128 side by side: +X, -X, +Y, -Y, +Z, -Z
+Image MakeWaterCube();  // 6 faces of 256 x 256 side by side: +X, -X, +Y, -Y, +Z, -Z
 
 // Sprites.
 Image MakeTitle();         // the demo's title lettering

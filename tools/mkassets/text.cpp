@@ -15,6 +15,7 @@ namespace art {
 namespace {
 
 PangoContext* g_context = nullptr;
+std::string g_folder;
 
 PangoContext* Context() {
   if (!g_context) throw std::runtime_error("no font folder chosen (UseFontFolder)");
@@ -58,7 +59,11 @@ Box InkOf(PangoLayout* layout) {
 }  // namespace
 
 void UseFontFolder(const std::string& folder) {
-  if (g_context) return;
+  if (g_context) {
+    // One font set per run: pictures drawn with two would depend on the order of calls.
+    if (folder != g_folder) throw std::runtime_error("fonts already taken from " + g_folder);
+    return;
+  }
   // An empty configuration: no system or user rules, only the font files of this folder.
   // Files are added one by one, in name order: adding a folder would make fontconfig look
   // for a cache folder to write to.
@@ -84,6 +89,7 @@ void UseFontFolder(const std::string& folder) {
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
   FcConfigDestroy(config);  // the font map holds its own reference
   g_context = pango_font_map_create_context(map);
+  g_folder = folder;
   g_object_unref(map);  // the context keeps the map alive
 
   cairo_font_options_t* options = cairo_font_options_create();

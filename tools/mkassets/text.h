@@ -9,7 +9,8 @@
 
 namespace art {
 
-// Must be called once before any text is drawn; throws when the folder holds no DejaVu Sans.
+// Must be called before any text is drawn; throws when the folder holds no DejaVu Sans or
+// when another folder was chosen before.
 void UseFontFolder(const std::string& folder);
 
 struct Font {

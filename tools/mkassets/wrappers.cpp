@@ -56,7 +56,7 @@ constexpr std::array<Design, 26> kDesigns = {{
   {"SUMMER", "edition \xC2\xB7 passion fruit", 0x40D8C8, 0x0E8F86, 0xFF6B5A, 1.0, 0xFF6B5A, 0xFFFFFF, 0x0B5E58, Pattern::SunWaves, Layout::Seal, Face::SansOblique, "limited"},
   {"PARTY", "edition \xC2\xB7 popping candy", 0xF03A9A, 0x7A0A50, 0x19D3F5, 1.0, 0x19D3F5, 0xFFFFFF, 0x3A0630, Pattern::Confetti, Layout::Ribbon, Face::Sans, "2009"},
   {"NIGHT", "dark chocolate and vanilla", 0x1A2050, 0x04051A, 0xFFFFFF, 1.0, 0x9FB8FF, 0xDDE6FF, 0x2A3A8A, Pattern::Starfield, Layout::Plain, Face::SerifItalic, ""},
-  {"NEON", "sour cherry and cola", 0x2A0050, 0x08000F, 0xFF2BD6, 0.9, 0x24F0FF, 0x24F0FF, 0x50005A, Pattern::NeonGrid, Layout::Plain, Face::Mono, ""},
+  {"NEON", "sour cherry and cola", 0x8A1AA0, 0x1A0030, 0xFF2BD6, 0.9, 0x24F0FF, 0x24F0FF, 0x50005A, Pattern::NeonGrid, Layout::Plain, Face::Mono, ""},
   {"RETRO", "the recipe of 1971", 0xF6E8C0, 0xE0BC78, 0x8A3B12, 1.0, 0x8A3B12, 0x8A3B12, 0xF6E8C0, Pattern::RetroCurves, Layout::Band, Face::Serif, ""},
   {"GOLD", "anniversary edition", 0xFFE9A0, 0xB8860B, 0xFFF6D0, 0.8, 0x3A2A00, 0x2A1C00, 0xFFF0B0, Pattern::GoldFoil, Layout::Seal, Face::Serif, "25"},
 }};
