@@ -1,0 +1,38 @@
+// The fourth scene: wrapped bars rush out of black fog again, three abreast, through the
+// 95 fog layers, under a camera that unrolls, then swings its yaw, and ends in a black
+// strobe. It draws the bar model and fog plane that the second scene built.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/d3dx9/d3dx9.h"
+
+void Part4Init();
+void Part4Free();
+void Part4Update(uint32_t frameTime);
+void Part4Render(uint32_t frameTime);
+
+// The scene's own state, readable by tests.
+namespace part4 {
+
+struct TBarSlot {
+  bool Active = false;
+  D3DXVECTOR3 Position;  // the row's centre bar; Z is recomputed every frame
+  float StartZ = 0.0f;   // Z at SpawnTime
+  float Angle = 0.0f;    // pitch in radians: 90 degrees, or 270 for a row turned over
+  int32_t TextureIndex = 0;  // wrapper design 1..26
+  uint32_t SpawnTime = 0;
+};
+
+constexpr int BarSlotCount = 100;
+// Slots 1..100; element 0 is never used.
+extern std::array<TBarSlot, BarSlotCount + 1> BarSlots;
+extern uint32_t LastSpawnTime;
+extern uint32_t LastShakeTime;
+extern uint32_t StrobeTime;  // start of the running strobe period, 0 when none runs
+
+// Step k ends this many ms after the scene's start (index 0 unused).
+constexpr std::array<uint32_t, 4> Part4Durations{0, 12973, 22702, 25946};
+
+}  // namespace part4
