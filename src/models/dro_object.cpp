@@ -79,7 +79,7 @@ bool TdroObject::FillGrid(int32_t columns, int32_t rows) {
   const float hy = Dimensions[1] / 2.0f;
   const float nx = static_cast<float>(columns);
   const float ny = static_cast<float>(rows);
-  // -hx (nx + 1), written this way so that the corners come out exactly as the scenes expect.
+  // The left (lower) edge less half a cell, -hx (nx + 1), evaluated in this order.
   const float x0 = (nx / 2.0f) * (-2.0f * hx) - hx;
   const float y0 = (ny / 2.0f) * (-2.0f * hy) - hy;
   for (int32_t iy = 1; iy <= rows; ++iy) {
