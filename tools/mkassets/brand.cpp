@@ -135,16 +135,22 @@ void FrontDesign(cairo_t* cr) {
   HorizontalGradient(cr, 0, L, Darker(c.gold, 0.1), Lighter(c.gold, 0.2));
   cairo_fill(cr);
 
-  DrawBarPiece(cr, L * 0.72, A * 0.62, L * 0.22, A * 0.3);
+  DrawBarPiece(cr, L * 0.7, A * 0.58, L * 0.22, A * 0.28);
   DrawWordmark(cr, L * 0.5, A * 0.36, L * 0.86, A * 0.38, c.cream, c.deepRed, Rgba{0.2, 0.05, 0.02, 0.8});
 
+  // The tagline on a cream label at the bottom left, the weight at the bottom right.
   Font small;
   small.size = 15;
   small.italic = true;
-  DrawText(cr, small, c.deepRed, "caramel \xC2\xB7 nougat \xC2\xB7 crunch", L * 0.08, A * 0.8, 0, 0.5);
+  const std::string tagline = "caramel \xC2\xB7 nougat \xC2\xB7 crunch";
+  const Box ink = MeasureInk(small, tagline);
+  RoundedRect(cr, 22, A - 40, ink.width + 24, 26, 13);
+  SetColor(cr, c.cream);
+  cairo_fill(cr);
+  DrawText(cr, small, c.deepRed, tagline, 34, A - 27, 0, 0.5);
   Font weight;
-  weight.size = 13;
-  DrawText(cr, weight, c.cream, "52 g", L * 0.08, A * 0.93, 0, 0.5);
+  weight.size = 14;
+  DrawText(cr, weight, c.cream, "52 g", L - 24, A - 14, 1, 0.5);
 
   DrawCrimp(cr, 0, 0, 12, A, c.red);
   DrawCrimp(cr, L - 12, 0, 12, A, c.red);
@@ -170,7 +176,11 @@ void NutritionTable(cairo_t* cr, double x, double y, double w) {
   body.condensed = true;
   double yy = y + rowHeight + 2;
   for (auto& row : rows) {
-    DrawText(cr, body, c.chocolate, row[0], x + 4, yy + rowHeight / 2, 0, 0.5);
+    // Sub-rows ("of which ...") are indented.
+    const std::string label = row[0];
+    const bool sub = label.starts_with("  ");
+    DrawText(cr, body, c.chocolate, sub ? label.substr(2) : label, x + (sub ? 12 : 4),
+             yy + rowHeight / 2, 0, 0.5);
     DrawText(cr, body, c.chocolate, row[1], x + w - 4, yy + rowHeight / 2, 1, 0.5);
     yy += rowHeight;
     SetColor(cr, Rgba{c.chocolate.r, c.chocolate.g, c.chocolate.b, 0.5});

@@ -1,6 +1,7 @@
-// mkassets OUTDIR [--sheet FILE] [--only NAME]...
+// mkassets OUTDIR [--sheet FILE] [--only NAME]... [--fonts FOLDER]
 // Draws every picture of the demo into OUTDIR as NAME.png and the overview sheet
-// (default OUTDIR/art.png). With --only, just the named pictures and no sheet.
+// (default OUTDIR/art.png). With --only, just the named pictures and no sheet. The
+// lettering uses the DejaVu core faces found in FOLDER (default: the one found at build time).
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -15,12 +16,13 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::string(argv[1]).starts_with("-")) {
-    std::fputs("usage: mkassets OUTDIR [--sheet FILE] [--only NAME]...\n", stderr);
+    std::fputs("usage: mkassets OUTDIR [--sheet FILE] [--only NAME]... [--fonts FOLDER]\n", stderr);
     return 2;
   }
   const std::filesystem::path out = argv[1];
   std::string sheet = (out / "art.png").string();
   std::vector<std::string> only;
+  std::string fonts = QV_FONT_DIR;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) {
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     }
     if (option == "--sheet") sheet = argv[++i];
     else if (option == "--only") only.push_back(argv[++i]);
+    else if (option == "--fonts") fonts = argv[++i];
     else {
       std::fprintf(stderr, "mkassets: unknown option %s\n", option.c_str());
       return 2;
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
   }
   try {
     const auto start = std::chrono::steady_clock::now();
-    art::UseFontFolder(QV_FONT_DIR);
+    art::UseFontFolder(fonts);
     std::filesystem::create_directories(out);
     std::vector<const art::Entry*> chosen;
     for (const std::string& name : only) {

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -27,14 +26,19 @@ struct LayoutDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
+// The six faces of the DejaVu core set; slanted and narrow lettering is made from these
+// by transforming the outlines, so no other font file can change a picture.
+constexpr const char* kFontFiles[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",
+                                      "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                                      "DejaVuSerif.ttf",    "DejaVuSerif-Bold.ttf"};
+constexpr double kSlant = 0.21;     // about 12 degrees
+constexpr double kCondense = 0.82;  // width factor of narrow lettering
+
 LayoutPtr MakeLayout(const Font& font, const std::string& text) {
   LayoutPtr layout(pango_layout_new(Context()));
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, font.family.c_str());
   pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
-  pango_font_description_set_stretch(desc,
-                                     font.condensed ? PANGO_STRETCH_CONDENSED : PANGO_STRETCH_NORMAL);
   pango_font_description_set_absolute_size(desc, font.size * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), desc);
   pango_font_description_free(desc);
@@ -49,11 +53,29 @@ LayoutPtr MakeLayout(const Font& font, const std::string& text) {
   return layout;
 }
 
-Box InkOf(PangoLayout* layout) {
-  PangoRectangle ink, logical;
-  pango_layout_get_extents(layout, &ink, &logical);
-  return {ink.x / double(PANGO_SCALE), ink.y / double(PANGO_SCALE), ink.width / double(PANGO_SCALE),
-          ink.height / double(PANGO_SCALE)};
+// Adds the layout's outlines with its top-left at (x, y), slanted and narrowed as the font
+// asks. A width > 0 wraps the text into lines of that width.
+void LayoutPath(cairo_t* cr, const Font& font, const std::string& text, double x, double y,
+                double width = 0, double* height = nullptr) {
+  LayoutPtr layout = MakeLayout(font, text);
+  const double sx = font.condensed ? kCondense : 1.0;
+  if (width > 0) {
+    pango_layout_set_width(layout.get(), static_cast<int>(width / sx * PANGO_SCALE));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+  }
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_matrix_t shape;
+  cairo_matrix_init(&shape, sx, 0, font.italic ? -kSlant * sx : 0, 1, 0, 0);
+  cairo_transform(cr, &shape);
+  cairo_move_to(cr, 0, 0);
+  pango_cairo_layout_path(cr, layout.get());
+  cairo_restore(cr);
+  if (height) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    *height = logical.height / double(PANGO_SCALE);
+  }
 }
 
 }  // namespace
@@ -64,27 +86,17 @@ void UseFontFolder(const std::string& folder) {
     if (folder != g_folder) throw std::runtime_error("fonts already taken from " + g_folder);
     return;
   }
-  // An empty configuration: no system or user rules, only the font files of this folder.
-  // Files are added one by one, in name order: adding a folder would make fontconfig look
-  // for a cache folder to write to.
+  // An empty configuration: no system or user rules, only the six named files (added one
+  // by one: adding a folder would also make fontconfig look for a cache folder to write to).
   FcConfig* config = FcConfigCreate();
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(folder, error))
-    if (item.is_regular_file() && item.path().extension() == ".ttf") files.push_back(item.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& file : files)
-    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
-      throw std::runtime_error("cannot read font " + file.string());
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-  FcFontSet* found = FcFontList(config, pattern, objects);
-  const bool present = found && found->nfont > 0;
-  if (found) FcFontSetDestroy(found);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  if (!present) throw std::runtime_error("no DejaVu Sans in " + folder);
-
+  for (const char* name : kFontFiles) {
+    const std::filesystem::path file = std::filesystem::path(folder) / name;
+    if (!std::filesystem::is_regular_file(file) ||
+        !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) {
+      FcConfigDestroy(config);
+      throw std::runtime_error("no font " + file.string() + " (package fonts-dejavu-core)");
+    }
+  }
   PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
   FcConfigDestroy(config);  // the font map holds its own reference
@@ -103,7 +115,14 @@ void UseFontFolder(const std::string& folder) {
 }
 
 Box MeasureInk(const Font& font, const std::string& text) {
-  return InkOf(MakeLayout(font, text).get());
+  // The outlines' exact extents, taken on a scratch surface.
+  static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  LayoutPath(cr, font, text, 0, 0);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_destroy(cr);
+  return {x1, y1, x2 - x1, y2 - y1};
 }
 
 Font Fit(Font font, const std::string& text, double maxWidth, double maxHeight) {
@@ -118,22 +137,15 @@ Font Fit(Font font, const std::string& text, double maxWidth, double maxHeight) 
 
 void TextPath(cairo_t* cr, const Font& font, const std::string& text, double x, double y,
               double ax, double ay) {
-  LayoutPtr layout = MakeLayout(font, text);
-  const Box ink = InkOf(layout.get());
-  cairo_move_to(cr, x - ink.x - ax * ink.width, y - ink.y - ay * ink.height);
-  pango_cairo_layout_path(cr, layout.get());
+  const Box ink = MeasureInk(font, text);
+  LayoutPath(cr, font, text, x - ink.x - ax * ink.width, y - ink.y - ay * ink.height);
 }
 
 double ParagraphPath(cairo_t* cr, const Font& font, const std::string& text, double x, double y,
                      double width) {
-  LayoutPtr layout = MakeLayout(font, text);
-  pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-  cairo_move_to(cr, x, y);
-  pango_cairo_layout_path(cr, layout.get());
-  PangoRectangle logical;
-  pango_layout_get_extents(layout.get(), nullptr, &logical);
-  return logical.height / double(PANGO_SCALE);
+  double height = 0;
+  LayoutPath(cr, font, text, x, y, width, &height);
+  return height;
 }
 
 }  // namespace art

@@ -1,6 +1,7 @@
-// Lettering through Pango with a private font set: only the fonts of one folder (DejaVu),
-// no hinting, no system font configuration, so the outlines are the same on every machine
-// that has the same font files.
+// Lettering through Pango with a private font set: only the six DejaVu core faces (regular
+// and bold Sans, Sans Mono and Serif), no hinting, no system font configuration, so the
+// outlines are the same on every machine that has the same font files. Slanted and narrow
+// lettering is made by transforming those outlines.
 #pragma once
 
 #include <string>
@@ -9,15 +10,15 @@
 
 namespace art {
 
-// Must be called before any text is drawn; throws when the folder holds no DejaVu Sans or
-// when another folder was chosen before.
+// Must be called before any text is drawn; throws when the folder lacks one of the six
+// faces or when another folder was chosen before.
 void UseFontFolder(const std::string& folder);
 
 struct Font {
   std::string family = "DejaVu Sans";
   bool bold = true;
-  bool italic = false;
-  bool condensed = false;
+  bool italic = false;     // outlines slanted by about 12 degrees
+  bool condensed = false;  // outlines narrowed to 82 %
   double size = 20;     // em size in user units
   double spacing = 0;   // extra space between letters, user units
 };
