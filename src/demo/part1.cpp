@@ -51,8 +51,12 @@ void ReadEntry(const char* name) {
     Archive->ReadByName(name, ArchiveEntry);
   } else {
     TzelResource::FreeEntry(ArchiveEntry);
+    ArchiveEntry.Size = 0;
   }
 }
+
+// The size of the bytes the record holds: freeing a record keeps its old size.
+int32_t EntrySize() { return ArchiveEntry.Data != nullptr ? std::max(ArchiveEntry.Size, 0) : 0; }
 
 // --- Part1Init ---------------------------------------------------------------------------
 
@@ -81,7 +85,7 @@ TzelSprite* PictureSprite(const char* entry, float scale) {
   auto* sprite = new TzelSprite(Engine->D3D);
   sprite->SetScale(scale);
   IDirect3DTexture9* handed = nullptr;
-  sprite->LoadFromMemory(ArchiveEntry.Data, ArchiveEntry.Size, 0, D3DFMT_UNKNOWN, handed);
+  sprite->LoadFromMemory(ArchiveEntry.Data, EntrySize(), 0, D3DFMT_UNKNOWN, handed);
   ReleaseInterface(handed);
   return sprite;
 }
@@ -157,12 +161,12 @@ void CreateBoxSet() {
 
 void Part1InitWater() {
   ReadEntry("WaterCube");
-  const int32_t cubeSize = std::max(ArchiveEntry.Size, 0);
+  const int32_t cubeSize = EntrySize();
   WaterCubeData = new uint8_t[static_cast<size_t>(cubeSize)];
   if (cubeSize > 0) std::memcpy(WaterCubeData, ArchiveEntry.Data, static_cast<size_t>(cubeSize));
   ReadEntry("WaterFX");
   WaterEffect = new TWaterEffect(Engine->D3D, WaterTexture, WaterCubeData, cubeSize, ArchiveEntry.Data,
-                                 ArchiveEntry.Size, 80.0f);
+                                 EntrySize(), 80.0f);
   WaterEffect->Position = D3DXVECTOR3(0, -1, 0);
   WaterEffect->Water->Disturb(95, 95);  // the first drop, at cell (31, 31)
   CreateBoxSet();

@@ -26,6 +26,8 @@
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
 #include "engine/zel_resource.h"
+#include "engine/zel_sprite.h"
+#include "platform/d3d9/null/null_args.h"
 #include "platform/d3d9/null/null_device.h"
 #include "platform/win32/test_hooks.h"
 #include "zlr_writer.h"
@@ -211,6 +213,13 @@ class SceneTest : public ::testing::Test {
       if (match) ++n;
     }
     return n;
+  }
+
+  // Draws of a sprite since the last QvNull().ClearCalls(): a draw binds the sprite's
+  // texture to stage 0, and nothing else ever binds it.
+  static int Draws(const TzelSprite* sprite) {
+    if (sprite == nullptr || sprite->Texture == nullptr) return 0;
+    return CountCalls("SetTexture", {"0", qvnull::Obj(sprite->Texture)});
   }
 
   static constexpr float Pi = 3.1415927f;
