@@ -50,11 +50,13 @@ class NullDirect3D : public Counted<IDirect3D9> {
     const QvNullAdapter* a = AdapterAt(adapter);
     const D3DDISPLAYMODE* found = nullptr;
     UINT seen = 0;
-    for (const auto& mode : a ? a->modes : std::vector<D3DDISPLAYMODE>{})
-      if (mode.Format == format && seen++ == index) {
-        found = &mode;
-        break;
-      }
+    // Walk the adapter's own list: `found` must point into it after the loop.
+    if (a != nullptr)
+      for (const auto& mode : a->modes)
+        if (mode.Format == format && seen++ == index) {
+          found = &mode;
+          break;
+        }
     HRESULT hr = Log("EnumAdapterModes", {U(adapter), U(format), U(index), Ptr(displayMode)},
                      found && displayMode ? D3D_OK : D3DERR_INVALIDCALL);
     if (SUCCEEDED(hr)) *displayMode = *found;
