@@ -9,13 +9,14 @@
 #include "platform/win32/win32.h"
 
 // The real setup flow, load sequence and first scene replace the stand-ins once they exist.
-#if __has_include("demo/setup.h")
+// A unit counts as there once both its header and its source are.
+#if __has_include("demo/setup.h") && __has_include("demo/setup.cpp")
 #include "demo/setup.h"
 #define QV_SETUP RunSetup
 #else
 #define QV_SETUP standin::RunSetup
 #endif
-#if __has_include("demo/load.h")
+#if __has_include("demo/load.h") && __has_include("demo/load.cpp")
 #include "demo/load.h"
 #define QV_LOAD LoadDemo
 #define QV_UNLOAD UnloadDemo
@@ -23,7 +24,8 @@
 #define QV_LOAD standin::LoadDemo
 #define QV_UNLOAD standin::UnloadDemo
 #endif
-#if __has_include("demo/part1.h")
+// The first scene needs what the real load sequence builds.
+#if __has_include("demo/part1.h") && __has_include("demo/part1.cpp") && __has_include("demo/load.cpp")
 #include "demo/part1.h"
 #define QV_PART1_UPDATE Part1Update
 #define QV_PART1_RENDER Part1Render
