@@ -1,0 +1,163 @@
+#include "capture/capture_options.h"
+
+#include <charconv>
+#include <set>
+#include <string_view>
+
+namespace {
+
+// A whole decimal number within [low, high]; no sign, no spaces, no leading '+'.
+bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* value) {
+  if (text.empty() || text.size() > 12) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  int64_t parsed = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    char c = text[text.size() - tail.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != tail[i]) return false;
+  }
+  return true;
+}
+
+std::string SetSize(std::string_view value, CaptureOptions& o) {
+  const size_t x = value.find('x');
+  int64_t w = 0, h = 0;
+  if (x == std::string_view::npos || !ParseNumber(value.substr(0, x), MinFrameSide, MaxFrameSide, &w) ||
+      !ParseNumber(value.substr(x + 1), MinFrameSide, MaxFrameSide, &h)) {
+    return "--size wants WIDTHxHEIGHT, each " + std::to_string(MinFrameSide) + " to " +
+           std::to_string(MaxFrameSide) + " pixels (for example --size=1280x720), not '" + std::string(value) + "'";
+  }
+  o.Width = static_cast<int>(w);
+  o.Height = static_cast<int>(h);
+  return {};
+}
+
+std::string SetFps(std::string_view value, CaptureOptions& o) {
+  int64_t fps = 0;
+  if (!ParseNumber(value, 1, MaxFps, &fps))
+    return "--fps wants a whole number of frames per second from 1 to " + std::to_string(MaxFps) + ", not '" +
+           std::string(value) + "'";
+  o.Fps = static_cast<int>(fps);
+  return {};
+}
+
+std::string SetOut(std::string_view value, CaptureOptions& o) {
+  if (EndsWith(value, "/") && value.size() > 1) {
+    o.Output = CaptureOutput::PngFolder;
+  } else if (EndsWith(value, ".mp4") && value.size() > 4 && !EndsWith(value, "/.mp4")) {
+    o.Output = CaptureOutput::Mp4;
+  } else if (EndsWith(value, ".webm") && value.size() > 5 && !EndsWith(value, "/.webm")) {
+    o.Output = CaptureOutput::Webm;
+  } else {
+    return "--out wants FILE.mp4, FILE.webm or a folder ending in / for PNG pictures, not '" + std::string(value) +
+           "'";
+  }
+  o.Out = std::string(value);
+  return {};
+}
+
+std::string SetFrames(std::string_view value, CaptureOptions& o) {
+  o.Frames.clear();
+  std::set<std::string_view> seen;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    const std::string_view item = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+    int64_t time = 0;
+    if (!ParseNumber(item, 0, MaxFrameTimeMs, &time))
+      return "--frames wants demo times in whole milliseconds (0 to " + std::to_string(MaxFrameTimeMs) +
+             ") separated by commas, not '" + std::string(item) + "'";
+    if (seen.insert(item).second) o.Frames.push_back(FrameRequest{static_cast<uint32_t>(time), std::string(item)});
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return {};
+}
+
+std::string SetPostProcess(std::string_view value, CaptureOptions& o) {
+  if (value == "on") o.PostProcess = true;
+  else if (value == "off") o.PostProcess = false;
+  else return "--postprocess wants on or off, not '" + std::string(value) + "'";
+  return {};
+}
+
+struct Setter {
+  std::string_view name;
+  std::string (*set)(std::string_view, CaptureOptions&);
+};
+constexpr Setter Setters[] = {{"size", SetSize},   {"fps", SetFps},
+                              {"out", SetOut},     {"frames", SetFrames},
+                              {"postprocess", SetPostProcess}};
+
+std::string CheckTogether(const CaptureOptions& o) {
+  if (!o.Frames.empty() && o.Output != CaptureOutput::PngFolder)
+    return "--frames writes PNG pictures: give a folder, for example --out=frames/";
+  if (o.Output != CaptureOutput::PngFolder && (o.Width % 2 != 0 || o.Height % 2 != 0))
+    return "a video needs an even width and height, not " + std::to_string(o.Width) + "x" + std::to_string(o.Height);
+  return {};
+}
+
+}  // namespace
+
+CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args) {
+  CaptureOptionsResult result;
+  std::set<std::string_view> given;
+  for (const std::string& arg : args) {
+    std::string_view text(arg);
+    if (text == "--help") {
+      result.Options.Help = true;
+      continue;
+    }
+    const size_t eq = text.find('=');
+    if (text.substr(0, 2) != "--" || eq == std::string_view::npos) {
+      result.Error = "'" + arg + "' is not an option; options are written --name=value (see --help)";
+      return result;
+    }
+    const std::string_view name = text.substr(2, eq - 2);
+    const Setter* setter = nullptr;
+    for (const Setter& s : Setters)
+      if (s.name == name) setter = &s;
+    if (setter == nullptr) {
+      result.Error = "unknown option --" + std::string(name) + " (see --help)";
+      return result;
+    }
+    if (!given.insert(setter->name).second) {
+      result.Error = "--" + std::string(name) + " is given more than once";
+      return result;
+    }
+    result.Error = setter->set(text.substr(eq + 1), result.Options);
+    if (!result.Error.empty()) return result;
+  }
+  if (!result.Options.Help) result.Error = CheckTogether(result.Options);
+  return result;
+}
+
+std::string CaptureUsage(const std::string& programName) {
+  return "Usage: " + programName + " [--name=value ...]\n"
+         "Renders the demo frame by frame on a steady clock (frame k at round(k * 1000 / fps) ms of\n"
+         "demo time) into a video with the music as its sound track, or into PNG pictures.\n"
+         "Run it in the folder that holds Quorvendalix.zlr and Quorvendalix.ogg.\n"
+         "\n"
+         "  --size=WxH          picture size (default 800x600)\n"
+         "  --fps=N             frames per second of demo time (default 60)\n"
+         "  --out=FILE.mp4      H.264 video with AAC sound (default quorvendalix.mp4)\n"
+         "  --out=FILE.webm     VP9 video with Opus sound\n"
+         "  --out=DIR/          every frame as DIR/frame_<number>.png\n"
+         "  --frames=T1,T2,...  with --out=DIR/: only the frames at or just after these demo times\n"
+         "                      (ms), saved as DIR/frame_<T>.png, T as written\n"
+         "  --postprocess=on|off  the screen blur of the middle scenes (default on)\n"
+         "  --help              this text\n"
+         "\n"
+         "Videos are made by the ffmpeg program, which must be on the PATH. The same options give\n"
+         "the same files, byte for byte. Without SDL_VIDEODRIVER set, rendering is offscreen.\n";
+}

@@ -1,0 +1,42 @@
+// The capture program's command line: every option is --name=value (only --help stands
+// alone), so that no argument can be mistaken for one of the demo's own words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class CaptureOutput { Mp4, Webm, PngFolder };
+
+// One picture asked for by --frames: the first frame at or after TimeMs, saved under Label.
+struct FrameRequest {
+  uint32_t TimeMs = 0;
+  std::string Label;  // the time exactly as written on the command line
+};
+
+struct CaptureOptions {
+  int Width = 800;
+  int Height = 600;
+  int Fps = 60;
+  std::string Out = "quorvendalix.mp4";
+  CaptureOutput Output = CaptureOutput::Mp4;
+  std::vector<FrameRequest> Frames;  // empty: every frame
+  bool PostProcess = true;
+  bool Help = false;
+};
+
+constexpr int MinFrameSide = 16;
+constexpr int MaxFrameSide = 8192;
+constexpr int MaxFps = 1000;            // above this two frames would share a millisecond
+constexpr uint32_t MaxFrameTimeMs = 3600000;
+
+struct CaptureOptionsResult {
+  CaptureOptions Options;
+  std::string Error;  // empty when the command line was good
+};
+
+// args: the command line without the program name.
+CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args);
+
+// The text --help prints.
+std::string CaptureUsage(const std::string& programName);

@@ -1,0 +1,39 @@
+#include "capture/frame_schedule.h"
+
+#include <cstdio>
+
+uint32_t FrameTimeMs(uint64_t frame, int fps) {
+  const uint64_t rate = static_cast<uint64_t>(fps);
+  return static_cast<uint32_t>((frame * 2000 + rate) / (2 * rate));
+}
+
+uint64_t FirstFrameAtOrAfter(uint32_t timeMs, int fps) {
+  // Start near the answer and step to it exactly: the rounding moves it by at most one.
+  uint64_t frame = static_cast<uint64_t>(timeMs) * static_cast<uint64_t>(fps) / 1000;
+  while (frame > 0 && FrameTimeMs(frame - 1, fps) >= timeMs) --frame;
+  while (FrameTimeMs(frame, fps) < timeMs) ++frame;
+  return frame;
+}
+
+FramePicks::FramePicks(const std::vector<FrameRequest>& requests, int fps) {
+  for (const FrameRequest& request : requests) picks_[FirstFrameAtOrAfter(request.TimeMs, fps)].push_back(request.Label);
+}
+
+const std::vector<std::string>& FramePicks::LabelsOf(uint64_t frame) const {
+  static const std::vector<std::string> none;
+  auto it = picks_.find(frame);
+  return it == picks_.end() ? none : it->second;
+}
+
+std::vector<std::string> FramePicks::LabelsAfter(uint64_t frame) const {
+  std::vector<std::string> labels;
+  for (auto it = picks_.upper_bound(frame); it != picks_.end(); ++it)
+    labels.insert(labels.end(), it->second.begin(), it->second.end());
+  return labels;
+}
+
+std::string AllFramesName(uint32_t timeMs) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06u.png", static_cast<unsigned>(timeMs));
+  return name;
+}

@@ -1,0 +1,37 @@
+// The capture's steady clock: frame k shows demo time round(k * 1000 / fps) ms (halves
+// round up), and the frames that --frames asks for.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "capture/capture_options.h"
+
+uint32_t FrameTimeMs(uint64_t frame, int fps);
+
+// The first frame whose demo time is at or after timeMs.
+uint64_t FirstFrameAtOrAfter(uint32_t timeMs, int fps);
+
+// Which frames to save and under which names.
+class FramePicks {
+ public:
+  // No requests: every frame is wanted.
+  FramePicks(const std::vector<FrameRequest>& requests, int fps);
+
+  bool AllFrames() const { return picks_.empty(); }
+  bool Wanted(uint64_t frame) const { return AllFrames() || picks_.count(frame) != 0; }
+  // The labels of a picked frame (several requests may fall on one frame).
+  const std::vector<std::string>& LabelsOf(uint64_t frame) const;
+  // The last frame asked for; only meaningful when !AllFrames().
+  uint64_t LastFrame() const { return picks_.empty() ? 0 : picks_.rbegin()->first; }
+  // The labels of every pick after `frame`: what is missing when the demo ends there.
+  std::vector<std::string> LabelsAfter(uint64_t frame) const;
+
+ private:
+  std::map<uint64_t, std::vector<std::string>> picks_;
+};
+
+// The file name of a frame saved without --frames: its demo time, six digits or more.
+std::string AllFramesName(uint32_t timeMs);

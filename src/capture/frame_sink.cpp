@@ -1,0 +1,96 @@
+#include "capture/frame_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "capture/ffmpeg_command.h"
+#include "capture/png_file.h"
+#include "capture/process_pipe.h"
+
+namespace {
+
+class PngFolderSink : public FrameSink {
+ public:
+  PngFolderSink(const CaptureOptions& options, const FramePicks& picks)
+      : folder_(options.Out), width_(options.Width), height_(options.Height), picks_(picks) {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error || !std::filesystem::is_directory(folder_))
+      throw std::runtime_error("cannot make the folder " + folder_.string() + ": " +
+                               (error ? error.message() : "a file of that name is in the way"));
+    if (access(folder_.c_str(), W_OK) != 0)
+      throw std::runtime_error("cannot write into " + folder_.string() + ": " + std::strerror(errno));
+  }
+
+  void Write(uint64_t frame, uint32_t timeMs, const std::vector<uint8_t>& bgra) override {
+    if (picks_.AllFrames()) {
+      WritePngFile((folder_ / AllFramesName(timeMs)).string(), width_, height_, bgra);
+      return;
+    }
+    for (const std::string& label : picks_.LabelsOf(frame))
+      WritePngFile((folder_ / ("frame_" + label + ".png")).string(), width_, height_, bgra);
+  }
+
+  void Finish() override {}
+
+ private:
+  std::filesystem::path folder_;
+  int width_;
+  int height_;
+  const FramePicks& picks_;
+};
+
+class VideoSink : public FrameSink {
+ public:
+  explicit VideoSink(const CaptureOptions& options) : path_(options.Out) {
+    if (!ProgramOnPath("ffmpeg"))
+      throw std::runtime_error(
+          "ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg) or write PNG pictures "
+          "with --out=DIR/");
+    if (access(SoundTrackFile, R_OK) != 0)
+      throw std::runtime_error(std::string("cannot read the sound track ") + SoundTrackFile + ": " +
+                               std::strerror(errno) + " (run in the folder that holds the demo's data)");
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
+    close(fd);
+    try {
+      pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, SoundTrackFile));
+    } catch (...) {
+      std::remove(path_.c_str());
+      throw;
+    }
+  }
+
+  ~VideoSink() override {
+    if (finished_) return;
+    pipe_.reset();
+    std::remove(path_.c_str());
+  }
+
+  void Write(uint64_t, uint32_t, const std::vector<uint8_t>& bgra) override { pipe_->Write(bgra.data(), bgra.size()); }
+
+  void Finish() override {
+    pipe_->Finish();
+    finished_ = true;
+  }
+
+ private:
+  std::string path_;
+  std::unique_ptr<ProcessPipe> pipe_;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSink> MakePngFolderSink(const CaptureOptions& options, const FramePicks& picks) {
+  return std::make_unique<PngFolderSink>(options, picks);
+}
+
+std::unique_ptr<FrameSink> MakeVideoSink(const CaptureOptions& options) { return std::make_unique<VideoSink>(options); }

@@ -1,0 +1,24 @@
+// Where captured frames go: PNG pictures in a folder, or a video made by ffmpeg.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "capture/capture_options.h"
+#include "capture/frame_schedule.h"
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  // bgra: the frame's pixels (see FrameReader). Throws std::runtime_error on failure.
+  virtual void Write(uint64_t frame, uint32_t timeMs, const std::vector<uint8_t>& bgra) = 0;
+  // After the last frame; throws when the output is not complete.
+  virtual void Finish() = 0;
+};
+
+// Both check what they can before the demo starts (folder writable, ffmpeg and the sound
+// track present, output file writable) and throw std::runtime_error with the reason.
+// A video sink that is destroyed before Finish stops ffmpeg and removes the partial file.
+std::unique_ptr<FrameSink> MakePngFolderSink(const CaptureOptions& options, const FramePicks& picks);
+std::unique_ptr<FrameSink> MakeVideoSink(const CaptureOptions& options);

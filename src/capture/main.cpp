@@ -1,0 +1,43 @@
+// quorvendalix-capture: renders the demo frame by frame into a video or PNG pictures.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/capture_options.h"
+#include "capture/capture_run.h"
+#include "capture/frame_schedule.h"
+#include "capture/frame_sink.h"
+
+int main(int argc, char** argv) {
+  const std::string program = "quorvendalix-capture";
+  const CaptureOptionsResult parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.Options.Help) {
+    std::fputs(CaptureUsage(program).c_str(), stdout);
+    return 0;
+  }
+  if (!parsed.Error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.Error.c_str());
+    return 2;
+  }
+  const CaptureOptions& options = parsed.Options;
+
+  // Nothing is shown or heard: render offscreen unless told otherwise; the music is only
+  // muxed into the video, never played.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  try {
+    const FramePicks picks(options.Frames, options.Fps);
+    std::unique_ptr<FrameSink> sink = options.Output == CaptureOutput::PngFolder ? MakePngFolderSink(options, picks)
+                                                                                 : MakeVideoSink(options);
+    const int result = RunCapture(options, picks, *sink);
+    if (result == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());
+    return result;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());
+    return 1;
+  }
+}

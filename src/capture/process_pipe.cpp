@@ -1,0 +1,121 @@
+#include "capture/process_pipe.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::string ExitText(int status) {
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "was stopped by signal " + std::to_string(WTERMSIG(status));
+  return "ended abnormally";
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+}  // namespace
+
+bool ProgramOnPath(const std::string& program) {
+  if (program.empty()) return false;
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (dir.empty()) dir = ".";
+    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    if (colon == std::string::npos) return false;
+    start = colon + 1;
+  }
+}
+
+ProcessPipe::ProcessPipe(const std::vector<std::string>& args) {
+  if (args.empty()) throw std::runtime_error("no program to run");
+  name_ = args[0];
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+
+  // A child that stops reading must show up as EPIPE from write, not end this process.
+  signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t restored;
+  sigemptyset(&restored);
+  sigaddset(&restored, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &restored);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // dup2 clears close-on-exec on the copy, so only the read end reaches the child.
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const int error = posix_spawnp(&pid_, name_.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(fds[0]);
+  if (error != 0) {
+    close(fds[1]);
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + name_ + ": " + std::strerror(error));
+  }
+  input_ = fds[1];
+}
+
+ProcessPipe::~ProcessPipe() {
+  if (input_ >= 0) close(input_);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    WaitFor(pid_);
+  }
+}
+
+void ProcessPipe::Write(const void* data, size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = write(input_, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      // The child has gone (EPIPE); say how it ended.
+      close(input_);
+      input_ = -1;
+      const int status = WaitFor(pid_);
+      pid_ = -1;
+      if (error == EPIPE) throw std::runtime_error(name_ + " stopped reading frames: it " + ExitText(status));
+      throw std::runtime_error("cannot write to " + name_ + ": " + std::strerror(error));
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+void ProcessPipe::Finish() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+  if (pid_ <= 0) return;
+  const int status = WaitFor(pid_);
+  pid_ = -1;
+  if (status < 0) throw std::runtime_error("lost track of " + name_);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(name_ + " failed: it " + ExitText(status));
+}
