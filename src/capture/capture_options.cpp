@@ -111,13 +111,15 @@ std::string CheckTogether(const CaptureOptions& o) {
 
 CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args) {
   CaptureOptionsResult result;
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      result.Options.Help = true;
+      return result;
+    }
+  }
   std::set<std::string_view> given;
   for (const std::string& arg : args) {
     std::string_view text(arg);
-    if (text == "--help") {
-      result.Options.Help = true;
-      continue;
-    }
     const size_t eq = text.find('=');
     if (text.substr(0, 2) != "--" || eq == std::string_view::npos) {
       result.Error = "'" + arg + "' is not an option; options are written --name=value (see --help)";
@@ -138,7 +140,7 @@ CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args) {
     result.Error = setter->set(text.substr(eq + 1), result.Options);
     if (!result.Error.empty()) return result;
   }
-  if (!result.Options.Help) result.Error = CheckTogether(result.Options);
+  result.Error = CheckTogether(result.Options);
   return result;
 }
 
