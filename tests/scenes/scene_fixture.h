@@ -32,6 +32,13 @@
 #include "platform/win32/test_hooks.h"
 #include "zlr_writer.h"
 
+// The device wrapper makes a text font; fontconfig keeps its font set for the life of the
+// process, which the leak checker must not count against these tests. (Inline and kept,
+// so every test file may include this header.)
+extern "C" [[gnu::used]] inline const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libfreetype\n";
+}
+
 namespace scenes {
 
 // A width x height 24-bit Windows bitmap of one colour.
