@@ -1,0 +1,112 @@
+#include "demo/load.h"
+
+#include <string>
+
+#include "demo/globals.h"
+#include "demo/part1.h"
+#include "demo/part2.h"
+#include "demo/part3.h"
+#include "demo/part4.h"
+#include "demo/part5.h"
+#include "demo/post_effects.h"
+#include "engine/zel_bass_player.h"
+#include "engine/zel_d3d.h"
+#include "engine/zel_engine.h"
+#include "engine/zel_error.h"
+#include "engine/zel_resource.h"
+#include "platform/win32/win32.h"
+#include "water/water_effect.h"
+
+namespace {
+// The archive is freed when the block ends, also when a step raised an error.
+struct ArchiveScope {
+  ArchiveScope() { Archive = new TzelResource(); }
+  ~ArchiveScope() {
+    TzelResource::FreeEntry(ArchiveEntry);
+    FreeAndNil(Archive);
+  }
+};
+
+// The arrow cursor comes back when loading ends, also on error.
+struct WaitCursorScope {
+  WaitCursorScope() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
+  ~WaitCursorScope() { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
+};
+
+// Without the water effect the first and last scenes would draw with nothing to draw it:
+// stop the load with a clear message instead.
+void RequireWaterEffect() {
+  if (WaterEffect != nullptr && WaterEffect->Effect != nullptr) return;
+  std::string text = "The water effect \"WaterFX\" could not be built from the archive.";
+  if (WaterEffect != nullptr && !WaterEffect->EffectErrorText.empty()) text += "\r" + WaterEffect->EffectErrorText;
+  throw EzelError(text);
+}
+}  // namespace
+
+void LoadSharedTextures() {
+  LoadTextureFromArchive("texEye", EyeTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-front", WrapperFrontTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-back", WrapperBackTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-side", WrapperSideTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-top", WrapperTopTexture, 0, 0);
+  LoadTextureFromArchive("Water", WaterTexture, 0, 0);
+  LoadTextureFromArchive("fog", FogTexture, 0, 0);
+  for (int i = 1; i <= WrapperTextureCount; ++i)
+    LoadTextureFromArchive(std::to_string(i) + "_dlv", WrapperTextures[static_cast<size_t>(i)], 0, 0);
+  LoadTextureFromArchive("Floor", FloorTexture, 0, 0);
+  LoadTextureFromArchive("particle", ParticleTexture, 0, 0);
+}
+
+void FreeSharedTextures() {
+  ReleaseInterface(EyeTexture);
+  ReleaseInterface(WrapperFrontTexture);
+  ReleaseInterface(WrapperBackTexture);
+  ReleaseInterface(WrapperSideTexture);
+  ReleaseInterface(WrapperTopTexture);
+  ReleaseInterface(WaterTexture);
+  ReleaseInterface(FogTexture);
+  for (IDirect3DTexture9*& texture : WrapperTextures) ReleaseInterface(texture);
+  ReleaseInterface(FloorTexture);
+  // Every holder of the particle picture counts its own reference, so the slot releases
+  // its one here too.
+  ReleaseInterface(ParticleTexture);
+}
+
+void LoadDemo() {
+  {
+    WaitCursorScope cursor;
+    {
+      ArchiveScope archive;
+      Archive->Open("Quorvendalix.zlr");
+      CreatePostTarget();
+      LoadSharedTextures();
+      Part2Init();
+      Part3Init();
+      Part4Init();
+      Part5Init();
+      LoadPostEffects();
+      Part1Init();
+      Archive->Close();
+      Archive->FreeEntry(ArchiveEntry);
+    }
+    RequireWaterEffect();
+    Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
+    Player = new TzelBassPlayer(Engine->WindowHandle);
+    Player->LoadMusic(MusicChannel, "Quorvendalix.ogg");
+    Player->SetVolume(100);
+    Sleep(1000);
+  }
+  if (FullScreen) Engine->SetCursorVisible(false);
+  Player->Play(MusicChannel, false);
+  Engine->ResetClock();
+}
+
+void UnloadDemo() {
+  Part1Free();
+  Part2Free();
+  Part3Free();
+  Part4Free();
+  Part5Free();
+  FreeSharedTextures();
+  FreePostEffects();
+}
