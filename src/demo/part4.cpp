@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "demo/globals.h"
+#include "demo/part5.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
@@ -10,13 +11,6 @@
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
 
-#if __has_include("demo/part5.h")
-#include "demo/part5.h"
-#else
-// Until the next scene's unit exists, a missing pair links as null and ends the show here.
-[[gnu::weak]] void Part5Update(uint32_t frameTime);
-[[gnu::weak]] void Part5Render(uint32_t frameTime);
-#endif
 
 namespace part4 {
 std::array<TBarSlot, BarSlotCount + 1> BarSlots{};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/part3.h"
 #include "part24_fixture.h"
 
 namespace {
@@ -435,8 +436,9 @@ TEST_F(SecondSceneTest, StepChangesAtTheFirstFrameAtOrPastEachStepEnd) {
       Update(c.end + late);
       EXPECT_EQ(SceneStep, c.stepAfter);
       EXPECT_EQ(StepStartTime, Begin + c.end + late);
-      EXPECT_EQ(Engine->UpdateProc == Part2Update, c.stepAfter != 0) << "the third scene takes over";
-      EXPECT_EQ(Engine->RenderProc == Part2Render, c.stepAfter != 0);
+      const bool handedOver = c.stepAfter == 0;
+      EXPECT_EQ(Engine->UpdateProc, handedOver ? &Part3Update : &Part2Update);
+      EXPECT_EQ(Engine->RenderProc, handedOver ? &Part3Render : &Part2Render);
       EXPECT_EQ(CurrentPart, 2);
     }
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "demo/part5.h"
 #include "part24_fixture.h"
 
 class FourthSceneTest : public BarSceneTest {
@@ -66,8 +67,9 @@ TEST_F(FourthSceneTest, StepChangesAtTheFirstFrameAtOrPastEachStepEnd) {
       Update(c.end + late);
       EXPECT_EQ(SceneStep, c.stepAfter);
       EXPECT_EQ(StepStartTime, Begin + c.end + late);
-      EXPECT_EQ(Engine->UpdateProc == Part4Update, c.stepAfter != 0) << "the fifth scene takes over";
-      EXPECT_EQ(Engine->RenderProc == Part4Render, c.stepAfter != 0);
+      const bool handedOver = c.stepAfter == 0;
+      EXPECT_EQ(Engine->UpdateProc, handedOver ? &Part5Update : &Part4Update);
+      EXPECT_EQ(Engine->RenderProc, handedOver ? &Part5Render : &Part4Render);
       EXPECT_EQ(CurrentPart, 4);
     }
   }
