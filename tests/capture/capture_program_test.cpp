@@ -1,0 +1,273 @@
+// The capture program run as a viewer runs it, in the folder of the demo's data: what it
+// writes, what the pictures show at chosen demo times, and how it fails.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture/frame_schedule.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  std::string errors;  // standard error
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string RuntimeDir() {
+  const char* dir = std::getenv("QV_RUNTIME_DIR");
+  return dir ? dir : "";
+}
+
+fs::path Scratch(const std::string& name) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("qv_capture_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Runs the program in `folder` with `env` prepended (NAME=value ...).
+Result Capture(const std::vector<std::string>& args, const std::string& folder = RuntimeDir(),
+               const std::string& env = "") {
+  const fs::path errors = fs::path(testing::TempDir()) / "qv_capture_stderr.txt";
+  std::string command = "cd " + Quoted(folder) + " && " + env + " " + Quoted(RuntimeDir() + "/quorvendalix-capture");
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  command += " >/dev/null 2>" + Quoted(errors.string());
+  const int status = std::system(command.c_str());
+  Result result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errors);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.errors = text.str();
+  return result;
+}
+
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The middle half of a picture's width over its second quarter of height: clear of the
+// letterbox bars, of the logos and barcode (which keep their offsets from the bars at any
+// size) and of the credit names.
+struct Middle {
+  int minimum = 255;  // over every channel
+  int maximum = 0;
+  double mean = 0;
+  double whiteShare = 0;  // pixels with every channel >= 250
+  double edges = 0;       // mean difference between horizontal neighbours: sharpness
+};
+
+Middle MiddleOf(const fs::path& path) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* rgb = stbi_load(path.c_str(), &w, &h, &channels, 3);
+  Middle m;
+  if (rgb == nullptr) {
+    ADD_FAILURE() << "no picture " << path;
+    return m;
+  }
+  double sum = 0, edgeSum = 0;
+  int pixels = 0, white = 0;
+  for (int y = h / 4; y < h / 2; ++y) {
+    for (int x = w / 4; x < 3 * w / 4; ++x) {
+      const stbi_uc* p = rgb + 3 * (y * w + x);
+      const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+      m.minimum = std::min(m.minimum, low);
+      m.maximum = std::max(m.maximum, high);
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+      white += low >= 250;
+      for (int c = 0; c < 3; ++c) edgeSum += std::abs(int{p[c]} - int{p[c + 3]});
+      ++pixels;
+    }
+  }
+  stbi_image_free(rgb);
+  m.mean = sum / pixels;
+  m.whiteShare = static_cast<double>(white) / pixels;
+  m.edges = edgeSum / (3.0 * pixels);
+  return m;
+}
+
+// Demo time of every scene's first frame at `fps`, and of the last frame: a scene hands
+// over in its first frame at or past its length, the next one starts in the frame after,
+// and the fifth scene quits in its first frame at or past 5189 ms.
+struct Timeline {
+  std::vector<uint32_t> sceneStarts;
+  uint32_t lastFrame = 0;
+};
+
+Timeline TimelineAt(int fps) {
+  const uint32_t lengths[] = {12973, 25946, 25946, 25946};
+  Timeline t;
+  uint32_t start = 0;
+  for (uint32_t length : lengths) {
+    t.sceneStarts.push_back(start);
+    start = FrameTimeMs(FirstFrameAtOrAfter(start + length, fps) + 1, fps);
+  }
+  t.sceneStarts.push_back(start);
+  t.lastFrame = FrameTimeMs(FirstFrameAtOrAfter(start + 5189, fps), fps);
+  return t;
+}
+
+class CaptureProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (RuntimeDir().empty() || !fs::exists(fs::path(RuntimeDir()) / "quorvendalix-capture"))
+      GTEST_SKIP() << "the capture program is not built";
+  }
+};
+
+TEST(CaptureTimeline, SceneStartsAtSixtyFramesPerSecond) {
+  const Timeline t = TimelineAt(60);
+  EXPECT_EQ(t.sceneStarts, (std::vector<uint32_t>{0, 13000, 38967, 64933, 90900}));
+  EXPECT_EQ(t.lastFrame, 96100u);
+}
+
+// One run through the whole demo: the pictures at the moments the scenes are known by,
+// and a frame asked for after the demo's end, which makes the run fail once the rest is written.
+TEST_F(CaptureProgram, PicturesShowTheScenesAtTheirMoments) {
+  const int fps = 60;
+  const Timeline t = TimelineAt(fps);
+  const uint32_t second = t.sceneStarts[1], fifth = t.sceneStarts[4];
+  const uint32_t pastEnd = FrameTimeMs(FirstFrameAtOrAfter(t.lastFrame, fps) + 1, fps);
+  const std::vector<uint32_t> times = {0,          5000,        second,      second + 600, fifth,
+                                       fifth + 600, fifth + 2300, fifth + 3600, t.lastFrame};
+  std::string list;
+  for (uint32_t time : times) list += std::to_string(time) + ",";
+  list += std::to_string(pastEnd);
+
+  const fs::path out = Scratch("moments");
+  const Result r = Capture({"--size=160x120", "--fps=60", "--out=" + out.string() + "/", "--frames=" + list});
+  EXPECT_EQ(r.exitCode, 1) << r.errors;
+  EXPECT_NE(r.errors.find("the demo ended at " + std::to_string(t.lastFrame) + " ms, before the frames asked for at " +
+                          std::to_string(pastEnd) + " ms"),
+            std::string::npos)
+      << r.errors;
+  EXPECT_FALSE(fs::exists(out / ("frame_" + std::to_string(pastEnd) + ".png")));
+
+  auto at = [&](uint32_t time) { return MiddleOf(out / ("frame_" + std::to_string(time) + ".png")); };
+  // The first scene comes out of black, and shows the bar on the water once the fade is over.
+  EXPECT_LE(at(0).maximum, 4);
+  EXPECT_GT(at(5000).mean, 30);
+  // The second scene opens on white; its flash is gone after 510 ms.
+  EXPECT_GE(at(second).minimum, 250);
+  EXPECT_LT(at(second + 600).whiteShare, 0.5);
+  // The fifth scene opens on white too, shows the bar again, then fades to black for good.
+  EXPECT_GE(at(fifth).minimum, 250);
+  const Middle shown = at(fifth + 600), fading = at(fifth + 2300);
+  EXPECT_GT(shown.mean, 30);
+  EXPECT_LT(shown.whiteShare, 0.5);
+  // Half way through the fade (alpha 128 of 255) about half the light is left.
+  EXPECT_GT(fading.mean, 0.3 * shown.mean);
+  EXPECT_LT(fading.mean, 0.7 * shown.mean);
+  EXPECT_GT(fading.maximum, 4);
+  EXPECT_LE(at(fifth + 3600).maximum, 4);
+  EXPECT_LE(at(t.lastFrame).maximum, 4);
+}
+
+TEST_F(CaptureProgram, TheSameOptionsWriteTheSameBytes) {
+  const fs::path a = Scratch("same_a"), b = Scratch("same_b");
+  const std::string frames = "--frames=0,700,1500,2000";
+  ASSERT_EQ(Capture({"--size=160x120", "--out=" + a.string() + "/", frames}).exitCode, 0);
+  ASSERT_EQ(Capture({"--size=160x120", "--out=" + b.string() + "/", frames}).exitCode, 0);
+  for (const char* name : {"frame_0.png", "frame_700.png", "frame_1500.png", "frame_2000.png"}) {
+    const std::vector<uint8_t> first = Bytes(a / name);
+    EXPECT_FALSE(first.empty()) << name;
+    EXPECT_EQ(first, Bytes(b / name)) << name;
+  }
+}
+
+TEST_F(CaptureProgram, PostProcessingOffLeavesTheSecondSceneSharp) {
+  const uint32_t time = TimelineAt(30).sceneStarts[1] + 700;
+  const std::string frame = "frame_" + std::to_string(time) + ".png";
+  const fs::path on = Scratch("blur_on"), off = Scratch("blur_off");
+  const std::string frames = "--frames=" + std::to_string(time);
+  ASSERT_EQ(Capture({"--size=320x240", "--fps=30", "--out=" + on.string() + "/", frames}).exitCode, 0);
+  ASSERT_EQ(Capture({"--size=320x240", "--fps=30", "--postprocess=off", "--out=" + off.string() + "/", frames}).exitCode,
+            0);
+  const double sharp = MiddleOf(off / frame).edges, blurred = MiddleOf(on / frame).edges;
+  EXPECT_GT(sharp, 1.5 * blurred);
+}
+
+TEST_F(CaptureProgram, BadOptionsStopBeforeAnythingRuns) {
+  const Result r = Capture({"--fps=0"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.errors.find("quorvendalix-capture: --fps wants"), std::string::npos) << r.errors;
+}
+
+TEST_F(CaptureProgram, MissingFfmpegIsSaidAndNoFileIsLeft) {
+  const fs::path out = Scratch("no_ffmpeg") / "demo.mp4";
+  const Result r = Capture({"--out=" + out.string()}, RuntimeDir(), "PATH=/nonexistent");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("ffmpeg was not found"), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(CaptureProgram, AnUnwritableFolderIsSaid) {
+  const fs::path blocker = Scratch("blocked") / "file";
+  std::ofstream(blocker) << "in the way";
+  const Result r = Capture({"--out=" + blocker.string() + "/frames/", "--frames=0"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("cannot make the folder"), std::string::npos) << r.errors;
+}
+
+TEST_F(CaptureProgram, MissingDataEndsWithTheDemosError) {
+  const fs::path empty = Scratch("no_data");
+  const Result r = Capture({"--size=160x120", "--out=" + (empty / "frames").string() + "/", "--frames=0"}, empty.string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("Quorvendalix.zlr"), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(empty / "frames" / "frame_0.png"));
+}
+
+TEST_F(CaptureProgram, AVideoLastsAsLongAsTheDemoAndCarriesTheMusic) {
+  if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffprobe";
+  const fs::path video = Scratch("video") / "demo.mp4";
+  const Result r = Capture({"--size=160x120", "--fps=30", "--out=" + video.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const fs::path info = video.parent_path() / "info.txt";
+  const std::string probe = "ffprobe -v error -count_frames -show_entries stream=codec_type,nb_read_frames,duration "
+                            "-of default=noprint_wrappers=1 " + Quoted(video.string()) + " > " + Quoted(info.string());
+  ASSERT_EQ(std::system(probe.c_str()), 0);
+  std::ifstream in(info);
+  std::string line, kind;
+  double videoSeconds = 0, audioSeconds = 0;
+  long frames = 0;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "codec_type") kind = value;
+    if (key == "duration") (kind == "video" ? videoSeconds : audioSeconds) = std::atof(value.c_str());
+    if (key == "nb_read_frames" && kind == "video") frames = std::atol(value.c_str());
+  }
+  const Timeline t = TimelineAt(30);
+  const long expected = static_cast<long>(FirstFrameAtOrAfter(t.lastFrame, 30)) + 1;
+  EXPECT_EQ(frames, expected);
+  EXPECT_NEAR(videoSeconds, expected / 30.0, 0.001);
+  EXPECT_NEAR(audioSeconds, videoSeconds, 0.05);
+}
+
+}  // namespace
