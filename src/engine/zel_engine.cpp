@@ -98,6 +98,7 @@ TzelEngine::TzelEngine(HWND wnd, int32_t width, int32_t height, int32_t refreshR
 
   D3D = new TzelD3D(WindowHandle, width, height, refreshRate, trueColor, FullScreen, hardwareVertexProcessing,
                     depthBuffer, stencilBuffer, vSync, requireVertexShader20, multiSampleType);
+  if (TzelTimingReport::RequestedByEnvironment()) Timing = std::make_unique<TzelTimingReport>();
   if (D3D->Ok) {
     ShadowVolume = new TShadowVolume(D3D);
     ShadowVolume->Enabled = D3D->StencilBuffer;
@@ -107,6 +108,7 @@ TzelEngine::TzelEngine(HWND wnd, int32_t width, int32_t height, int32_t refreshR
 }
 
 TzelEngine::~TzelEngine() {
+  if (Timing) Timing->Print(stderr);
   delete ShadowVolume;
   ShadowVolume = nullptr;
   delete D3D;
@@ -171,6 +173,7 @@ void TzelEngine::RenderFrame() {
   device->EndScene();
   if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) DeviceLost = true;
   ++FrameCount;
+  if (Timing) Timing->FrameDrawn(DemoTime);
 }
 
 void TzelEngine::RecoverDevice() {
@@ -202,6 +205,7 @@ void TzelEngine::ResetClock() { LastTick = timeGetTime(); }
 void TzelEngine::SetScene(TFrameProc updateProc, TFrameProc renderProc) {
   UpdateProc = updateProc;
   RenderProc = renderProc;
+  if (Timing) Timing->SceneInstalled();
 }
 
 void TzelEngine::Quit() { PostMessageA(WindowHandle, WM_CLOSE, 0, 0); }

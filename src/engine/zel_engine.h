@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/timing_report.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_object.h"
 #include "platform/win32/win32.h"
@@ -95,6 +97,8 @@ class TzelEngine : public TzelObject {
   HWND WindowHandle = nullptr;
   TzelD3D* D3D = nullptr;
   int32_t FPSTextY = 0;
+  // Scene start times and frame rates, kept only when QV_TIMING asks for them.
+  std::unique_ptr<TzelTimingReport> Timing;
 
  private:
   void CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyle);

@@ -1,0 +1,30 @@
+// The timing report: scenes start at their first drawn frame; a scene's rate runs to the
+// next scene's start.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/timing_report.h"
+
+TEST(TimingReport, ScenesStartAtTheirFirstFrameAndRatesRunToTheNextStart) {
+  TzelTimingReport report;
+  for (uint32_t t : {0u, 100u, 200u}) report.FrameDrawn(t);
+  report.SceneInstalled();  // installed during the frame at 200; the next frame is the new scene's
+  for (uint32_t t : {300u, 400u, 500u, 600u, 700u}) report.FrameDrawn(t);
+  ASSERT_EQ(report.Scenes().size(), 2u);
+  EXPECT_EQ(report.Scenes()[0].start, 0u);
+  EXPECT_EQ(report.Scenes()[0].frames, 3u);
+  EXPECT_EQ(report.Scenes()[1].start, 300u);
+  EXPECT_EQ(report.Scenes()[1].frames, 5u);
+  EXPECT_EQ(report.Scenes()[1].last, 700u);
+
+  char buffer[512] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+  report.Print(out);
+  std::fclose(out);
+  const std::string text(buffer);
+  EXPECT_NE(text.find("timing:     1                  0       3      10.0"), std::string::npos) << text;  // 3 frames in 0.3 s
+  EXPECT_NE(text.find("timing:     2                300       5      12.5"), std::string::npos) << text;  // 5 in 0.4 s
+  EXPECT_NE(text.find("last frame at 700 ms"), std::string::npos) << text;
+}
