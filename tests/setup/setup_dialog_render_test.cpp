@@ -150,4 +150,54 @@ TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
   EXPECT_GT(dark, 10);
 }
 
+TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
+  TfrmSetup form;
+  form.imgBackground.PicturePath = "";
+  form.chbPostProcess.Checked = false;
+  form.chbPostProcess.Enabled = false;  // the hint explains why, so it shows on the disabled box too
+  const std::filesystem::path dir = testing::TempDir();
+  const std::string early = (dir / "hint-early.png").string(), late = (dir / "hint-late.png").string();
+  std::filesystem::remove(early);
+  std::filesystem::remove(late);
+  const int x = form.chbPostProcess.Left + 30, y = form.chbPostProcess.Top + 8;
+  Uint32 restingSince = 0;
+  bool lateShot = false;
+  qvui::SetFrameHook([&](int frame) {
+    SDL_Delay(10);
+    if (frame == 2) {
+      SDL_Event move = Mouse(SDL_MOUSEMOTION, x, y);
+      SDL_PushEvent(&move);
+    }
+    if (frame == 4) {
+      restingSince = SDL_GetTicks();
+      qvui::RequestScreenshot(early);
+    }
+    if (frame > 4 && !lateShot && SDL_GetTicks() - restingSince > 800) {
+      qvui::RequestScreenshot(late);
+      lateShot = true;
+    } else if (lateShot || frame == 400) {
+      SDL_Event key = KeyDown(SDLK_ESCAPE);
+      SDL_PushEvent(&key);
+    }
+  });
+  qvui::ShowModal(form);
+  qvui::SetFrameHook(nullptr);
+
+  // The hint box is light and lies below the mouse, right of the buttons, where the gradient
+  // has no light pixels.
+  auto lightBelowTheBox = [&](const std::string& path) {
+    qvui::TPicture picture;
+    EXPECT_TRUE(qvui::LoadPicture(path, picture)) << path;
+    int light = 0;
+    for (int py = form.chbPostProcess.Top + form.chbPostProcess.Height + 2; py < picture.Height; ++py)
+      for (int px = form.btnExit.Left + form.btnExit.Width + 5; px < picture.Width; ++px) {
+        const uint8_t* p = &picture.Rgba[static_cast<size_t>((py * picture.Width + px) * 4)];
+        light += p[0] > 230 && p[1] > 230 && p[2] > 230;
+      }
+    return light;
+  };
+  EXPECT_LT(lightBelowTheBox(early), 50);
+  EXPECT_GT(lightBelowTheBox(late), 800);
+}
+
 }  // namespace

@@ -191,9 +191,12 @@ void UpdateHint(TFormView& view) {
     view.HoveredSince = now;
   }
   if (under != nullptr && !view.PopupOpen && now - view.HoveredSince >= kHintDelay) {
+    // The form itself has no padding; a hint box keeps a little room around its text.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
     ImGui::PushFont(view.Fonts->Find(view.Form->FontHeight, false, false));
     ImGui::SetTooltip("%s", under->Hint.c_str());
     ImGui::PopFont();
+    ImGui::PopStyleVar();
   }
 }
 
