@@ -7,6 +7,7 @@
 #include "demo/globals.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
+#include "demo/part2.h"
 #include "engine/zel_globals.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
@@ -14,13 +15,6 @@
 #include "models/dro_object_set.h"
 #include "water/water_effect.h"
 
-#if __has_include("demo/part2.h")
-#include "demo/part2.h"
-#else
-// Until the next scene's unit exists, a missing pair links as null and ends the show here.
-[[gnu::weak]] void Part2Update(uint32_t frameTime);
-[[gnu::weak]] void Part2Render(uint32_t frameTime);
-#endif
 
 namespace part1 {
 TzelSprite* TitleSprite = nullptr;
