@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "demo/globals.h"
+#include "demo/part2.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
-#include "demo/part2.h"
 #include "engine/zel_globals.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
