@@ -113,6 +113,12 @@ DiskCapture::DiskCapture(const std::string& name) : path_(ScratchDir() / (name +
   setenv("SDL_DISKAUDIODELAY", "2", 1);  // ms per 1024-frame buffer
 }
 
+std::size_t DiskCapture::FramesWritten() const {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path_, error);
+  return error ? 0 : static_cast<std::size_t>(size / (2 * sizeof(float)));
+}
+
 bool DiskCapture::WaitForFrames(std::size_t frames) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const std::uintmax_t bytes = frames * 2 * sizeof(float);

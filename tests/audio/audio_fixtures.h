@@ -31,6 +31,8 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 class DiskCapture {
  public:
   explicit DiskCapture(const std::string& name);
+  // Frames the output has written so far (silence included).
+  std::size_t FramesWritten() const;
   // Waits (at most 30 s) until at least `frames` frames have been written.
   bool WaitForFrames(std::size_t frames) const;
   // Everything written so far (call after the output was closed).

@@ -33,8 +33,11 @@ PlayedClip PlayClip(const std::string& name, int volume, double repeats) {
     DWORD channel = 0;
     EXPECT_TRUE(player.LoadMusic(channel, file.string()));
     player.SetVolume(volume);
+    // The output writes silence from the moment it opens; count from the start of playback
+    // so a slow load cannot eat into the frames waited for.
+    const std::size_t before = capture.FramesWritten();
     EXPECT_TRUE(player.Play(channel, false));
-    EXPECT_TRUE(capture.WaitForFrames(static_cast<std::size_t>(clipFrames * repeats) + 44100 / 2));
+    EXPECT_TRUE(capture.WaitForFrames(before + static_cast<std::size_t>(clipFrames * repeats) + 44100 / 2));
   }
   Frames all = capture.Read();
   const std::size_t start = audiotest::FirstSound(all);
@@ -102,8 +105,9 @@ TEST(BassPlayer, PlaysATrackerModuleWhenTheFileIsNoStream) {
     EXPECT_NE(channel, 0u);
     ASSERT_TRUE(player.Channels.has_value());
     EXPECT_EQ(*player.Channels, std::vector<DWORD>{channel});
+    const std::size_t before = capture.FramesWritten();
     EXPECT_TRUE(player.Play(channel, false));
-    EXPECT_TRUE(capture.WaitForFrames(44100));
+    EXPECT_TRUE(capture.WaitForFrames(before + 44100));
   }
   const Frames all = capture.Read();
   const std::size_t start = audiotest::FirstSound(all);
