@@ -243,6 +243,15 @@ TEST_F(CaptureProgram, MissingDataEndsWithTheDemosError) {
   EXPECT_FALSE(fs::exists(empty / "frames" / "frame_0.png"));
 }
 
+TEST_F(CaptureProgram, NoRenderDeviceIsAFailure) {
+  const fs::path out = Scratch("no_device");
+  const Result r = Capture({"--size=160x120", "--out=" + out.string() + "/", "--frames=0"}, RuntimeDir(),
+                           "SDL_VIDEODRIVER=qv-no-such-driver");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("the render device could not be made"), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(out / "frame_0.png"));
+}
+
 TEST_F(CaptureProgram, AVideoLastsAsLongAsTheDemoAndCarriesTheMusic) {
   if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffprobe";
   const fs::path video = Scratch("video") / "demo.mp4";
