@@ -11,6 +11,7 @@
 #include "capture/progress.h"
 #include "demo/entry.h"
 #include "demo/globals.h"
+#include "demo/part5.h"
 #include "platform/win32/test_hooks.h"
 
 namespace {
@@ -57,6 +58,11 @@ bool PumpMessages() {
   return true;
 }
 
+// The demo ends by itself once the last scene has run its whole length.
+bool DemoReachedItsEnd() {
+  return CurrentPart == 5 && SceneStep != 0 && Engine->DemoTime - SceneStartTime >= part5::Part5Durations[1];
+}
+
 void RunFrames(Capture& c) {
   const int fps = c.options.Fps;
   // The load sequence has just reset the engine's clock: that instant is demo time 0.
@@ -89,6 +95,10 @@ void RunFrames(Capture& c) {
   }
   if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = frame - 1;
+  // A window closed by hand stops the demo early; a cut-short video is not a finished one.
+  if (c.picks.AllFrames() && !DemoReachedItsEnd())
+    throw std::runtime_error("the capture was stopped at " + std::to_string(FrameTimeMs(last, fps)) +
+                             " ms, before the demo's end (was the window closed?)");
   const std::vector<std::string> missing = c.picks.AllFrames() ? std::vector<std::string>{} : c.picks.LabelsAfter(last);
   if (!missing.empty()) {
     std::string list;

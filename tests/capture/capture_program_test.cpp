@@ -252,6 +252,17 @@ TEST_F(CaptureProgram, NoRenderDeviceIsAFailure) {
   EXPECT_FALSE(fs::exists(out / "frame_0.png"));
 }
 
+// Ctrl+C (like closing the window) stops the demo before its end: that video is not finished.
+TEST_F(CaptureProgram, AStopBeforeTheEndIsAFailureAndLeavesNoVideo) {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+  const fs::path out = Scratch("interrupted") / "demo.mp4";
+  const Result r = Capture({"--size=160x120", "--out=" + out.string()}, RuntimeDir(),
+                           "timeout --preserve-status -s INT 3");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("before the demo's end"), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(CaptureProgram, AVideoLastsAsLongAsTheDemoAndCarriesTheMusic) {
   if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffprobe";
   const fs::path video = Scratch("video") / "demo.mp4";
