@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/d3dx9/d3dx9.h"
+#include "demo/bar_stream.h"
 
 void Part2Init();
 void Part2Free();
@@ -17,18 +17,10 @@ void Part2Render(uint32_t frameTime);
 // The scene's own state, readable by tests.
 namespace part2 {
 
-struct TBarSlot {
-  bool Active = false;
-  D3DXVECTOR3 Position;  // centre copy; Z is recomputed every frame
-  float StartZ = 0.0f;   // Z at SpawnTime
-  float Angle = 0.0f;    // pitch in radians: 90 degrees, or 270 for a bar turned over
-  int32_t TextureIndex = 0;  // wrapper design 1..26
-  uint32_t SpawnTime = 0;
-};
-
-constexpr int BarSlotCount = 100;
+using TBarSlot = scene::TBarSlot;
+constexpr int BarSlotCount = scene::BarSlotCount;
 // Slots 1..100; element 0 is never used.
-extern std::array<TBarSlot, BarSlotCount + 1> BarSlots;
+extern scene::TBarSlots BarSlots;
 extern uint32_t LastSpawnTime;
 extern uint32_t LastShakeTime;
 extern uint32_t StrobeTime;  // start of the running strobe period, 0 when none runs
