@@ -5,9 +5,9 @@
 
 #include "demo/globals.h"
 #include "demo/part4.h"
+#include "demo/scene_common.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
-#include "engine/zel_globals.h"
 #include "engine/zel_sprite.h"
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
@@ -30,14 +30,9 @@ uint32_t StrobeTime = 0;
 }  // namespace part3
 
 using namespace part3;
+using namespace scene;
 
 namespace {
-
-constexpr float Pi = 3.1415927f;
-float Radians(float degrees) { return degrees * Pi / 180.0f; }
-
-// 255 fading to 0 as x grows, never below 0 (255 - Round(x), clamped).
-uint8_t FadingAlpha(double x) { return x >= 255.0 ? 0 : static_cast<uint8_t>(255 - Round(x)); }
 
 // --- built at load time ------------------------------------------------------------------
 
@@ -121,40 +116,12 @@ void BuildCube() {
 
 // --- start-up ----------------------------------------------------------------------------
 
-void SetUpLight() {
-  IDirect3DDevice9* device = Engine->D3D->D3DDevice;
-  device->SetRenderState(D3DRS_LIGHTING, TRUE);
-  device->SetRenderState(D3DRS_AMBIENT, 0x00FFFFFFu);
-  D3DLIGHT9& light = Lights[0];
-  light = D3DLIGHT9{};
-  light.Type = D3DLIGHT_DIRECTIONAL;
-  light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-  light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
-  light.Range = 100.0f;
-  LightDirection = D3DXVECTOR3(1.5f, 0.5f, 1.5f);
-  D3DXVECTOR3 direction;
-  D3DXVec3Normalize(&direction, &LightDirection);
-  light.Direction = direction;
-  device->SetLight(0, &light);
-  device->LightEnable(0, TRUE);
-}
-
-// Set up now, switched on only while this scene renders.
-void SetUpFog() {
-  IDirect3DDevice9* device = Engine->D3D->D3DDevice;
-  device->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
-  device->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000u);
-  device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
-  device->SetRenderState(D3DRS_FOGSTART, TzelD3D::FloatBits(20.0f));
-  device->SetRenderState(D3DRS_FOGEND, TzelD3D::FloatBits(30.0f));
-}
-
 void StartUp() {
   CurrentPart = 3;
   SceneStep = 1;
   Engine->D3D->ResetCamera(0.0f, 2.5f, -11.0f);
-  SetUpLight();
-  SetUpFog();
+  SetUpLight(1.0f, D3DXVECTOR3(1.5f, 0.5f, 1.5f));
+  SetUpFog(20.0f, 30.0f);  // switched on only while this scene renders
   PostEffectMode = 1;
   BlurLevel = 4.0f;
   FlashSprite->SetAlpha(0);
@@ -194,28 +161,6 @@ void BeatClock(uint32_t now) {
     BarX1 = leaving;
     BarX2 = entering;
   }
-}
-
-// Black in the frames less than 40 ms into a period; a period ends at its first frame
-// more than 80 ms after its start.
-void Strobe(uint32_t now) {
-  if (StrobeTime == 0) StrobeTime = now;
-  if (now - StrobeTime < 40) {
-    FadeSprite->SetAlpha(255);
-  } else {
-    FadeSprite->SetAlpha(0);
-    if (now - StrobeTime > 80) StrobeTime = now;
-  }
-}
-
-void NextStep(uint32_t t) {
-  if (t < Part3Durations[SceneStep]) return;
-  SceneStep += 1;
-  if (SceneStep > 4) {
-    SceneStep = 0;
-    Engine->SetScene(Part4Update, Part4Render);
-  }
-  StepStartTime = Engine->DemoTime;
 }
 
 // --- drawing -----------------------------------------------------------------------------
@@ -290,14 +235,14 @@ void Part3Update(uint32_t) {
 
   d3d->CameraX = static_cast<float>(std::cos(t / 4000.0));
   if (SceneStep == 1) {
-    FlashSprite->SetAlpha(FadingAlpha(ts / 4.0));
+    FlashSprite->SetAlpha(FadingOut(ts / 4.0));
     BeatTime = now;
     d3d->CameraZ = static_cast<float>(-6.5 - t / 2000.0);
   }
   if (SceneStep >= 2) BeatClock(now);
-  if (SceneStep == 4) Strobe(now);
+  if (SceneStep == 4) BlackStrobeStep(StrobeTime, now);
 
-  NextStep(t);
+  NextStep(t, Part3Durations, Part4Update, Part4Render);
 }
 
 void Part3Render(uint32_t frameTime) {
@@ -305,9 +250,7 @@ void Part3Render(uint32_t frameTime) {
   const uint32_t now = Engine->DemoTime;
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
 
-  BeginFrame();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  BeginFoggedFrame();
 
   FloorPlane->UpdateWorld();
   FloorPlane->Draw(false);
@@ -323,13 +266,9 @@ void Part3Render(uint32_t frameTime) {
   CubeSet->DrawAll(false);
   DrawBars();
 
-  if (SceneStep == 1) {
-    CreditSprite3->SetAlpha(FadingAlpha((now - StepStartTime) / 15.0));
-    CreditSprite3->DrawTransformed(false);
-  }
-  if (FadeSprite->Alpha > 0) FadeSprite->Draw();
-  if (FlashSprite->Alpha > 0) FlashSprite->Draw();
+  if (SceneStep == 1) DrawCredit(CreditSprite3, now - StepStartTime);
+  DrawWhenVisible(FadeSprite);
+  DrawWhenVisible(FlashSprite);
 
-  device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-  EndFrame();
+  EndFoggedFrame();
 }
