@@ -6,9 +6,11 @@
 
 #include "demo/globals.h"
 #include "demo/part2.h"
+#include "demo/scene_common.h"
+#include "demo/water_view.h"
+#include "demo/wrapped_bar.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
-#include "engine/zel_globals.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
 #include "models/dro_object.h"
@@ -26,18 +28,9 @@ uint32_t BlinkStart = 0;
 }  // namespace part1
 
 using namespace part1;
+using namespace scene;
 
 namespace {
-
-constexpr float Pi = 3.1415927f;
-float Radians(float degrees) { return degrees * Pi / 180.0f; }
-
-// Spans far past a fade only need to stay past it: capping them keeps the rounding in the
-// integer range whatever a long pause did to the clock.
-int32_t RoundSpan(double x) { return Round(std::min(x, 100000.0)); }
-// max(0, 255 - round(x)) and min(255, round(x)).
-uint8_t FadingOut(double x) { return static_cast<uint8_t>(std::max(0, 255 - RoundSpan(x))); }
-uint8_t FadingIn(double x) { return static_cast<uint8_t>(std::min(255, RoundSpan(x))); }
 
 // Reads an entry into the shared record; without an archive the record is left empty.
 void ReadEntry(const char* name) {
@@ -115,44 +108,6 @@ void CreateSprites() {
   CreditSprite3 = PlacedPictureSprite("Quil", scale, 20, B + 50);
 }
 
-struct TPanel {
-  float Width, Height;
-  IDirect3DTexture9* Texture;
-  D3DXVECTOR3 LocalPosition;
-  D3DXVECTOR3 RotationDegrees;
-};
-
-// The wrapped bar: six one-cell panels around the origin, 10 wide, 18 long, 1.125 thick.
-void CreateBoxSet() {
-  const TPanel panels[] = {
-      {10, 18, WrapperFrontTexture, {0, 0, -0.5625f}, {0, 0, 0}},
-      {10, 18, WrapperBackTexture, {0, 0, 0.5625f}, {0, 180, 0}},
-      {1.125f, 18, WrapperSideTexture, {-5, 0, 0}, {0, 90, 0}},
-      {1.125f, 18, WrapperSideTexture, {5, 0, 0}, {0, 270, 0}},
-      {10, 1.125f, WrapperTopTexture, {0, 9, 0}, {90, 0, 0}},
-      {10, 1.125f, WrapperTopTexture, {0, -9, 0}, {270, 0, 0}},
-  };
-  BoxSet = new TdroObjectSet();
-  for (const TPanel& panel : panels) {
-    auto* object = new TdroObject(Engine->D3D);
-    object->Dimensions[0] = panel.Width;
-    object->Dimensions[1] = panel.Height;
-    object->Dimensions[2] = 1;
-    object->Dimensions[3] = 1;
-    object->StretchTexture = true;
-    object->BuildGrid();
-    object->CullMode = D3DCULL_CCW;
-    object->Textured = true;
-    object->Texture = panel.Texture;
-    object->LocalPosition = panel.LocalPosition;
-    object->Rotation = D3DXVECTOR3(Radians(panel.RotationDegrees.x), Radians(panel.RotationDegrees.y),
-                                   Radians(panel.RotationDegrees.z));
-    BoxSet->Add(object);
-  }
-  BoxSet->Rotation = D3DXVECTOR3(Radians(90), Radians(90), 0);
-  BoxSet->Position.y = -1.0f;
-}
-
 void Part1InitWater() {
   ReadEntry("WaterCube");
   const int32_t cubeSize = EntrySize();
@@ -163,54 +118,16 @@ void Part1InitWater() {
                                  EntrySize(), 80.0f);
   WaterEffect->Position = D3DXVECTOR3(0, -1, 0);
   WaterEffect->Water->Disturb(95, 95);  // the first drop, at cell (31, 31)
-  CreateBoxSet();
-}
-
-// --- Part1Render -------------------------------------------------------------------------
-
-void Part1WaterStep() {
-  if (Engine->DemoTime - WaterTimer > 900) {
-    WaterTimer += 900;
-    WaterEffect->Water->Disturb(95, 95);
-  }
-  WaterEffect->Update(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
-}
-
-void DrawWhenVisible(TzelSprite* sprite) {
-  if (sprite != nullptr && sprite->Alpha > 0) sprite->Draw();
+  BoxSet = BuildWrappedBar(10.0f, 18.0f, 1.125f);
 }
 
 }  // namespace
 
 // --- the light and fog shared with the last scene ---------------------------------------
 
-void Part1Lights() {
-  IDirect3DDevice9* device = Engine->D3D->D3DDevice;
-  device->SetRenderState(D3DRS_LIGHTING, TRUE);
-  device->SetRenderState(D3DRS_AMBIENT, 0x00FFFFFFu);
-  D3DLIGHT9& light = Lights[0];
-  light = D3DLIGHT9{};
-  light.Type = D3DLIGHT_DIRECTIONAL;
-  light.Diffuse = {1, 1, 1, 0};
-  light.Specular = {0, 0, 0, 0};
-  light.Ambient = {1, 1, 1, 0};
-  light.Range = 100.0f;
-  LightDirection = D3DXVECTOR3(std::cos(Radians(30)), -0.7f, std::sin(Radians(30)));
-  D3DXVECTOR3 direction;
-  D3DXVec3Normalize(&direction, &LightDirection);
-  light.Direction = direction;
-  device->SetLight(0, &light);
-  device->LightEnable(0, TRUE);
-}
+void Part1Lights() { SetUpLight(1.0f, SlantedLightDirection()); }
 
-void Part1Fog() {
-  IDirect3DDevice9* device = Engine->D3D->D3DDevice;
-  device->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
-  device->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000u);
-  device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
-  device->SetRenderState(D3DRS_FOGSTART, TzelD3D::FloatBits(50.0f));
-  device->SetRenderState(D3DRS_FOGEND, TzelD3D::FloatBits(75.0f));
-}
+void Part1Fog() { SetUpFog(50.0f, 75.0f); }
 
 // --- load and unload ---------------------------------------------------------------------
 
@@ -276,16 +193,7 @@ void Part1Update(uint32_t) {
     // 4. The camera rushes forward into white, then the black strobe.
     d3d->CameraZ = static_cast<float>(s / 30.0 + SavedZ);
     if (FlashSprite) FlashSprite->SetAlpha(FadingIn(s / 10.0));
-    if (t > 11350) {
-      if (BlinkStart == 0) BlinkStart = now;
-      const uint32_t d = now - BlinkStart;
-      if (d < 40) {
-        if (FadeSprite) FadeSprite->SetAlpha(255);
-      } else {
-        if (FadeSprite) FadeSprite->SetAlpha(0);
-        if (d > 80) BlinkStart = now;
-      }
-    }
+    if (t > 11350) BlackStrobeStep(BlinkStart, now);
   }
 
   // 5. The title pulse: 170 ms up, 212.5 ms down.
@@ -311,47 +219,17 @@ void Part1Update(uint32_t) {
   }
 
   // 6. Step change.
-  if (t >= Part1Durations[SceneStep]) {
-    SceneStep += 1;
-    if (SceneStep > 2) {
-      SceneStep = 0;
-      Engine->SetScene(Part2Update, Part2Render);
-    }
-    StepStartTime = now;
-  }
+  NextStep(t, Part1Durations, Part2Update, Part2Render);
 }
 
 void Part1Render(uint32_t) {
   if (CurrentPart != 1) return;
-  IDirect3DDevice9* device = Engine->D3D->D3DDevice;
-  BeginFrame();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  BeginFoggedFrame();
 
-  if (WaterEffect) {
-    Part1WaterStep();
-    WaterEffect->SetWorldTransform();
-    WaterEffect->Render();
-  }
-
-  if (BoxSet) {
-    // The bar's faint copy, drawn without depth so the water shows through it.
-    BoxSet->Position.y = -1.2f;
-    BoxSet->Alpha = 0.4f;
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    BoxSet->DrawAll(false);
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    // The bar.
-    BoxSet->Alpha = 1.0f;
-    BoxSet->Position.y = -1.0f;
-    BoxSet->DrawAll(false);
-  }
-
+  DrawWaterAndBar(WaterTimer);
   DrawWhenVisible(FlashSprite);
   DrawWhenVisible(FadeSprite);
-  device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+  FogOff();
   // The title lies above the flash and the fade.
   if (TitleSprite != nullptr && TitleSprite->Alpha > 0) TitleSprite->DrawTransformed(false);
   EndFrame();
