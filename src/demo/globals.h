@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/zel_release.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3dx9/d3dx9.h"
 
@@ -91,15 +92,6 @@ void EndFrame();
 // a picture that cannot be made sets the device wrapper's error text.
 void LoadTextureFromArchive(const std::string& name, IDirect3DTexture9*& texture, uint32_t stage,
                             uint32_t colorKey);
-
-// Releases an interface reference when assigned and empties it.
-template <typename T>
-void ReleaseInterface(T*& ref) {
-  if (ref != nullptr) {
-    ref->Release();
-    ref = nullptr;
-  }
-}
 
 // Frees an object slot and empties it.
 template <typename T>

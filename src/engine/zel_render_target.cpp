@@ -1,16 +1,7 @@
 #include "engine/zel_render_target.h"
 
 #include "engine/zel_d3d.h"
-
-namespace {
-template <typename T>
-void Drop(T*& ref) {
-  if (ref) {
-    ref->Release();
-    ref = nullptr;
-  }
-}
-}  // namespace
+#include "engine/zel_release.h"
 
 TzelRenderTarget::TzelRenderTarget(TzelD3D* d3d, int32_t width, int32_t height)
     : D3D(d3d), Width(width), Height(height) {
@@ -34,9 +25,9 @@ TzelRenderTarget::TzelRenderTarget(TzelD3D* d3d, int32_t width, int32_t height)
 }
 
 TzelRenderTarget::~TzelRenderTarget() {
-  Drop(Texture);
-  Drop(Surface);
-  Drop(SavedTarget);
+  ReleaseInterface(Texture);
+  ReleaseInterface(Surface);
+  ReleaseInterface(SavedTarget);
 }
 
 void TzelRenderTarget::SetTexCoords(float u0, float v0, float u1, float v1) {
@@ -58,12 +49,12 @@ void TzelRenderTarget::SetRect(int32_t left, int32_t top, int32_t width, int32_t
 void TzelRenderTarget::BeginCapture() {
   if (D3D == nullptr || D3D->D3DDevice == nullptr || Texture == nullptr) return;
   IDirect3DDevice9* device = D3D->D3DDevice;
-  Drop(SavedTarget);
+  ReleaseInterface(SavedTarget);
   if (FAILED(device->GetRenderTarget(0, &SavedTarget))) {
     SavedTarget = nullptr;
     return;
   }
-  Drop(Surface);
+  ReleaseInterface(Surface);
   if (FAILED(Texture->GetSurfaceLevel(0, &Surface))) {
     Surface = nullptr;
     return;

@@ -3,14 +3,9 @@
 #include <string>
 
 #include "engine/zel_d3d.h"
+#include "engine/zel_release.h"
 
 namespace {
-
-template <typename T>
-void ReleaseRef(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
 
 UINT ByteCount(int32_t size) { return size > 0 ? static_cast<UINT>(size) : 0; }
 
@@ -41,10 +36,10 @@ TWaterEffect::TWaterEffect(TzelD3D* d3d, IDirect3DTexture9* bedTexture, const vo
 
 TWaterEffect::~TWaterEffect() {
   Water.reset();
-  ReleaseRef(CausticTexture);
-  ReleaseRef(CubeTexture);
-  ReleaseRef(Effect);
-  ReleaseRef(BedTexture);
+  ReleaseInterface(CausticTexture);
+  ReleaseInterface(CubeTexture);
+  ReleaseInterface(Effect);
+  ReleaseInterface(BedTexture);
 }
 
 IDirect3DDevice9* TWaterEffect::Device() const { return D3D ? D3D->D3DDevice : nullptr; }
@@ -62,7 +57,7 @@ HRESULT TWaterEffect::LoadEffect() {
   if (FAILED(hr)) Effect = nullptr;
   if (FAILED(hr) && errors)
     EffectErrorText.assign(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
-  ReleaseRef(errors);
+  ReleaseInterface(errors);
   if (FAILED(hr) && EffectErrorText.empty()) EffectErrorText = "The water effect could not be created.";
   return hr;
 }
