@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio_fixtures.h"
@@ -27,6 +28,7 @@ PlayedClip PlayClip(const std::string& name, int volume, double repeats) {
   audiotest::WriteBytes(file, bytes);
   PlayedClip clip{audiotest::DecodeOgg(bytes), {}};
   const std::size_t clipFrames = clip.reference.size() / 2;
+  std::size_t played = 0;
   {
     TzelBassPlayer player(nullptr);
     EXPECT_TRUE(player.Ok) << player.ErrorText;
@@ -38,8 +40,12 @@ PlayedClip PlayClip(const std::string& name, int volume, double repeats) {
     const std::size_t before = capture.FramesWritten();
     EXPECT_TRUE(player.Play(channel, false));
     EXPECT_TRUE(capture.WaitForFrames(before + static_cast<std::size_t>(clipFrames * repeats) + 44100 / 2));
+    played = capture.FramesWritten();
   }
+  // A paused output goes on writing silence until it is closed: keep only what was written
+  // while the music played.
   Frames all = capture.Read();
+  all.resize(std::min(all.size(), 2 * played));
   const std::size_t start = audiotest::FirstSound(all);
   clip.captured.assign(all.begin() + static_cast<std::ptrdiff_t>(2 * start), all.end());
   return clip;
