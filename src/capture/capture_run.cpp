@@ -9,6 +9,7 @@
 
 #include "capture/frame_reader.h"
 #include "capture/progress.h"
+#include "capture/stop_signals.h"
 #include "demo/entry.h"
 #include "demo/globals.h"
 #include "demo/part5.h"
@@ -26,6 +27,7 @@ struct Capture {
   QvVirtualClock& clock;
   CaptureProgress& progress;
   DemoSteps demo;
+  uint64_t frames = 0;  // rendered so far
   bool finished = false;
 };
 Capture* running = nullptr;
@@ -63,6 +65,15 @@ bool DemoReachedItsEnd() {
   return CurrentPart == 5 && SceneStep != 0 && Engine->DemoTime - SceneStartTime >= part5::Part5Durations[1];
 }
 
+// Ctrl+C and the like end the run between two frames. Whatever failed once one came is told
+// as the stop: it is what the user did.
+[[noreturn]] void ThrowStopped(const Capture& c) {
+  const uint32_t ms = c.frames == 0 ? 0 : FrameTimeMs(c.frames - 1, c.options.Fps);
+  throw std::runtime_error("the capture stopped before the demo's end: " + StopSignalName(StopSignal()) +
+                           " came after " + std::to_string(c.frames) + " frames (" + std::to_string(ms) +
+                           " ms of demo time)");
+}
+
 void RunFrames(Capture& c) {
   const int fps = c.options.Fps;
   // The load sequence has just reset the engine's clock: that instant is demo time 0.
@@ -81,6 +92,7 @@ void RunFrames(Capture& c) {
       Engine->Quit();
       continue;
     }
+    if (StopSignal() != 0) ThrowStopped(c);
     if (frame >= giveUp)
       throw std::runtime_error("the demo had not ended after " + std::to_string(CaptureGiveUpMs / 1000) +
                                " s of demo time");
@@ -91,7 +103,7 @@ void RunFrames(Capture& c) {
     if (c.picks.Wanted(frame)) c.sink.Write(frame, time, reader.Read());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
     c.progress.Frame(time, CurrentPart, took.count());
-    ++frame;
+    c.frames = ++frame;
   }
   if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = frame - 1;
@@ -117,6 +129,7 @@ void LoadAndCapture() {
     RunFrames(*running);
   } catch (...) {
     running->progress.Interrupted();
+    if (StopSignal() != 0) ThrowStopped(*running);
     throw;
   }
 }

@@ -10,6 +10,7 @@
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
 #include "capture/frame_sink.h"
+#include "capture/stop_signals.h"
 
 int main(int argc, char** argv) {
   const std::string program = "quorvendalix-capture";
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   // muxed into the video, never played.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Before SDL starts, which then leaves these signals to us; before ffmpeg starts too.
+  CatchStopSignals();
 
   try {
     const FramePicks picks(options.Frames, options.Fps);

@@ -57,11 +57,23 @@ ProcessPipe::ProcessPipe(const std::vector<std::string>& args) {
   signal(SIGPIPE, SIG_IGN);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
+  // The child starts with every signal's default action, ignored ones included: it stops
+  // when we tell it to, and the way it ends is its own.
   sigset_t restored;
   sigemptyset(&restored);
-  sigaddset(&restored, SIGPIPE);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&restored, signal);
   posix_spawnattr_setsigdefault(&attributes, &restored);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own: a terminal's Ctrl+C, Ctrl+Z or hang-up reaches this process
+  // only, which then ends the child itself (its input is closed and it is waited for).
+  posix_spawnattr_setpgroup(&attributes, 0);
+  // That group is never the terminal's foreground one, so with `stty tostop` a message
+  // from the child would stop it for good (and us with it, waiting). A blocked SIGTTOU
+  // lets it write.
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTTOU);
+  posix_spawnattr_setsigmask(&attributes, &blocked);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -1,5 +1,6 @@
 // A child program run with an argument list (no shell) whose standard input is a pipe
-// that we write to. The child inherits our standard output and error.
+// that we write to. The child inherits our standard output and error, and runs in a
+// process group of its own, so signals sent to ours (Ctrl+C in a terminal) miss it.
 #pragma once
 
 #include <sys/types.h>

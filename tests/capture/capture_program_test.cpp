@@ -2,9 +2,13 @@
 // writes, what the pictures show at chosen demo times, and how it fails.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,7 +141,7 @@ class CaptureProgram : public testing::Test {
  protected:
   void SetUp() override {
     if (RuntimeDir().empty() || !fs::exists(fs::path(RuntimeDir()) / "quorvendalix-capture"))
-      GTEST_SKIP() << "the capture program is not built";
+      FAIL() << "the capture program is not built in QV_RUNTIME_DIR '" << RuntimeDir() << "'";
   }
 };
 
@@ -252,19 +256,135 @@ TEST_F(CaptureProgram, NoRenderDeviceIsAFailure) {
   EXPECT_FALSE(fs::exists(out / "frame_0.png"));
 }
 
-// Ctrl+C (like closing the window) stops the demo before its end: that video is not finished.
-TEST_F(CaptureProgram, AStopBeforeTheEndIsAFailureAndLeavesNoVideo) {
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
-  const fs::path out = Scratch("interrupted") / "demo.mp4";
-  const Result r = Capture({"--size=160x120", "--out=" + out.string()}, RuntimeDir(),
-                           "timeout --preserve-status -s INT 3");
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("before the demo's end"), std::string::npos) << r.errors;
+// The capture started as a shell starts a job in a terminal: in a new process group that
+// it leads, in the folder of the demo's data, its standard error coming back through a pipe.
+class CaptureJob {
+ public:
+  CaptureJob(const std::vector<std::string>& args, bool hangUpIgnored) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    const std::string folder = RuntimeDir(), program = folder + "/quorvendalix-capture";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      if (hangUpIgnored) signal(SIGHUP, SIG_IGN);  // as nohup starts it
+      const int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(fds[1], STDERR_FILENO) < 0 ||
+          chdir(folder.c_str()) != 0)
+        _exit(127);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (pid_ > 0) setpgid(pid_, pid_);  // whichever runs first, the group exists before any kill
+    close(fds[1]);
+    errors_ = fds[0];
+  }
+
+  ~CaptureJob() {
+    if (pid_ > 0) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (errors_ >= 0) close(errors_);
+  }
+
+  bool Started() const { return pid_ > 0 && errors_ >= 0; }
+  pid_t Pid() const { return pid_; }
+
+  // Reads standard error up to the first progress line: the demo is loaded and ffmpeg runs.
+  // False when standard error ended first.
+  bool WaitUntilRendering() {
+    size_t lineStart = 0;
+    for (;;) {
+      const size_t end = text_.find('\n', lineStart);
+      if (end == std::string::npos) {
+        if (!ReadMore()) return false;
+        continue;
+      }
+      if (text_.compare(lineStart, 9, "capture: ") == 0) return true;
+      lineStart = end + 1;
+    }
+  }
+
+  // Everything written to standard error, read until the capture and every process that
+  // shares its standard error (ffmpeg) have ended; then the capture's exit status.
+  std::string ErrorsToTheEnd() {
+    while (ReadMore()) {
+    }
+    return text_;
+  }
+  int Wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  bool ReadMore() {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(errors_, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      text_.append(buffer, static_cast<size_t>(got));
+      return true;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int errors_ = -1;
+  std::string text_;
+};
+
+struct StopCase {
+  const char* name;
+  std::vector<int> signals;  // sent in this order
+  bool toTheGroup;           // as a terminal sends Ctrl+C or its hang-up, rather than `kill PID`
+  bool hangUpIgnored;        // started by nohup
+  const char* told;          // the signal the capture says stopped it
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class CaptureStop : public CaptureProgram, public testing::WithParamInterface<StopCase> {};
+
+// A stop before the end leaves no video: the capture ends ffmpeg itself, whether the signal
+// came to it alone or to its whole process group, and says why it ended.
+TEST_P(CaptureStop, EndsFfmpegRemovesTheVideoAndSaysSo) {
+  const StopCase c = GetParam();
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null 2>&1"), 0) << "ffmpeg is needed for a video and is not on the PATH";
+  const fs::path out = Scratch(std::string("stop_") + c.name) / "demo.mp4";
+  CaptureJob job({"--size=160x120", "--out=" + out.string()}, c.hangUpIgnored);
+  ASSERT_TRUE(job.Started());
+  ASSERT_TRUE(job.WaitUntilRendering()) << job.ErrorsToTheEnd();
+  for (int signal : c.signals) ASSERT_EQ(kill(c.toTheGroup ? -job.Pid() : job.Pid(), signal), 0);
+  const std::string errors = job.ErrorsToTheEnd();
+  const int status = job.Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << errors;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+  EXPECT_NE(errors.find(std::string("the capture stopped before the demo's end: ") + c.told + " came after"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("ffmpeg"), std::string::npos) << "ffmpeg was hit too:\n" << errors;
   EXPECT_FALSE(fs::exists(out));
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CaptureStop,
+    testing::Values(StopCase{"CtrlCInATerminal", {SIGINT}, true, false, "SIGINT"},
+                    StopCase{"SigintToTheCaptureAlone", {SIGINT}, false, false, "SIGINT"},
+                    StopCase{"Sigterm", {SIGTERM}, false, false, "SIGTERM"},
+                    StopCase{"ClosedTerminal", {SIGHUP}, true, false, "SIGHUP"},
+                    StopCase{"NohupIgnoresTheHangUp", {SIGHUP, SIGINT}, true, true, "SIGINT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CaptureProgram, AVideoLastsAsLongAsTheDemoAndCarriesTheMusic) {
-  if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffprobe";
+  ASSERT_EQ(std::system("command -v ffprobe >/dev/null 2>&1"), 0) << "ffprobe is needed to read the video and is not on the PATH";
   const fs::path video = Scratch("video") / "demo.mp4";
   const Result r = Capture({"--size=160x120", "--fps=30", "--out=" + video.string()});
   ASSERT_EQ(r.exitCode, 0) << r.errors;

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 
 #include "win32_fixture.h"
@@ -41,12 +42,16 @@ TEST_F(HeadlessTest, VirtualClockDrivesTimeAndSleep) {
   EXPECT_EQ(timeGetTime(), 0x10u) << "the millisecond clock wraps";
 }
 
+// What the clock moves over a real Sleep lies within what the steady clock saw around it,
+// however long the machine kept this test waiting.
 TEST(RealClock, NeverRunsBackwards) {
-  DWORD first = timeGetTime();
+  const auto before = std::chrono::steady_clock::now();
+  const DWORD first = timeGetTime();
   Sleep(2);
-  DWORD second = timeGetTime();
-  EXPECT_GE(second - first, 1u);
-  EXPECT_LT(second - first, 1000u);
+  const DWORD second = timeGetTime();
+  const auto around = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+  EXPECT_GE(second - first, 2u);
+  EXPECT_LE(second - first, static_cast<DWORD>(around.count()) + 1);
 }
 
 TEST_F(HeadlessTest, CursorFollowsSetCursorAndTheDisplayCounter) {

@@ -163,19 +163,18 @@ TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
   Uint32 restingSince = 0;
   bool lateShot = false;
   qvui::SetFrameHook([&](int frame) {
-    SDL_Delay(10);
+    SDL_Delay(10);  // keeps the wait below from spinning; nothing depends on its length
     if (frame == 2) {
+      // The frame that sees the mouse arrive cannot show the hint, however slow it is.
       SDL_Event move = Mouse(SDL_MOUSEMOTION, x, y);
       SDL_PushEvent(&move);
-    }
-    if (frame == 4) {
-      restingSince = SDL_GetTicks();
       qvui::RequestScreenshot(early);
-    }
-    if (frame > 4 && !lateShot && SDL_GetTicks() - restingSince > 800) {
+    } else if (frame == 3) {
+      restingSince = SDL_GetTicks();  // after the frame in which the mouse came to rest
+    } else if (frame > 3 && !lateShot && SDL_GetTicks() - restingSince > 800) {
       qvui::RequestScreenshot(late);
       lateShot = true;
-    } else if (lateShot || frame == 400) {
+    } else if (lateShot) {
       SDL_Event key = KeyDown(SDLK_ESCAPE);
       SDL_PushEvent(&key);
     }
