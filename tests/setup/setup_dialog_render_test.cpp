@@ -160,18 +160,35 @@ TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
   std::filesystem::remove(early);
   std::filesystem::remove(late);
   const int x = form.chbPostProcess.Left + 30, y = form.chbPostProcess.Top + 8;
-  Uint32 restingSince = 0;
-  bool lateShot = false;
+  // The early picture is drawn two frames after the mouse came to rest (a hint window shows
+  // from its second frame), the late one once it has rested 800 ms; the hint waits 500 ms.
+  // When those two frames took too long (a loaded machine), the mouse leaves the box and
+  // comes back for another early picture: no outcome depends on how fast frames are.
+  int restFrame = -1;        // the frame whose events bring the mouse to the box
+  Uint32 restTicks = 0;      // before that frame's events
+  Uint32 earlyChecked = 0;   // after the early picture was drawn
+  bool earlyShot = false, lateShot = false;
   qvui::SetFrameHook([&](int frame) {
-    SDL_Delay(10);  // keeps the wait below from spinning; nothing depends on its length
-    if (frame == 2) {
-      // The frame that sees the mouse arrive cannot show the hint, however slow it is.
-      SDL_Event move = Mouse(SDL_MOUSEMOTION, x, y);
-      SDL_PushEvent(&move);
-      qvui::RequestScreenshot(early);
-    } else if (frame == 3) {
-      restingSince = SDL_GetTicks();  // after the frame in which the mouse came to rest
-    } else if (frame > 3 && !lateShot && SDL_GetTicks() - restingSince > 800) {
+    SDL_Delay(10);  // keeps the waits below from spinning; nothing depends on its length
+    if (frame < 2) return;
+    if (!earlyShot) {
+      if (restFrame < 0) {
+        SDL_Event move = Mouse(SDL_MOUSEMOTION, x, y);
+        SDL_PushEvent(&move);
+        restFrame = frame;
+        restTicks = SDL_GetTicks();
+      } else if (frame == restFrame + 2) {
+        qvui::RequestScreenshot(early);
+      } else if (frame == restFrame + 3) {
+        earlyChecked = SDL_GetTicks();
+        earlyShot = earlyChecked - restTicks < 450;
+        if (!earlyShot) {
+          SDL_Event away = Mouse(SDL_MOUSEMOTION, 2, 2);  // no hint there
+          SDL_PushEvent(&away);
+          restFrame = -1;
+        }
+      }
+    } else if (!lateShot && SDL_GetTicks() - earlyChecked > 800) {
       qvui::RequestScreenshot(late);
       lateShot = true;
     } else if (lateShot) {
