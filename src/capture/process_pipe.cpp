@@ -57,11 +57,11 @@ ProcessPipe::ProcessPipe(const std::vector<std::string>& args) {
   signal(SIGPIPE, SIG_IGN);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  // The child starts with every signal's default action, ignored ones included: it stops
-  // when we tell it to, and the way it ends is its own.
+  // The stop signals keep their default action in the child even when we were started with
+  // them ignored (nohup): the SIGTERM that ends an unfinished child must reach it.
   sigset_t restored;
   sigemptyset(&restored);
-  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&restored, signal);
+  for (int number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&restored, number);
   posix_spawnattr_setsigdefault(&attributes, &restored);
   // A process group of its own: a terminal's Ctrl+C, Ctrl+Z or hang-up reaches this process
   // only, which then ends the child itself (its input is closed and it is waited for).
