@@ -37,9 +37,11 @@ std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
 
 std::string Obj(const IQvUnknown* object) {
   if (object == nullptr) return "null";
-  if (const auto* o = dynamic_cast<const NullObject*>(object)) return Braced("#", std::to_string(o->Id()), "");
+  if (const auto* o = dynamic_cast<const NullObject*>(object)) return IdArg(o->Id());
   return "ptr";
 }
+
+std::string IdArg(uint64_t id) { return Braced("#", U(id), ""); }
 
 std::string Floats(const float* v, UINT count) {
   if (v == nullptr) return "null";
