@@ -5,9 +5,13 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# qv_warnings(<target>): our code builds warning-free.
+# qv_warnings(<target>): our code builds warning-free. Warnings stop the build only with
+# QV_WERROR (the tests and CI turn it on), so a viewer's newer or older compiler does not.
 function(qv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # qv_add_subdirectories(<dir>...): adds each listed folder that has a CMakeLists.txt,

@@ -117,6 +117,12 @@ CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args) {
       return result;
     }
   }
+  for (const std::string& arg : args) {
+    if (arg == "--version") {
+      result.Options.Version = true;
+      return result;
+    }
+  }
   std::set<std::string_view> given;
   for (const std::string& arg : args) {
     std::string_view text(arg);
@@ -148,7 +154,9 @@ std::string CaptureUsage(const std::string& programName) {
   return "Usage: " + programName + " [--name=value ...]\n"
          "Renders the demo frame by frame on a steady clock (frame k at round(k * 1000 / fps) ms of\n"
          "demo time) into a video with the music as its sound track, or into PNG pictures.\n"
-         "Run it in the folder that holds Quorvendalix.zlr and Quorvendalix.ogg.\n"
+         "The demo's data (Quorvendalix.zlr, Quorvendalix.ogg) is looked for beside the program,\n"
+         "then in ../share/quorvendalix/ from the program's folder; QV_DATA_DIR, when set, is the\n"
+         "only folder searched. The working directory is not searched.\n"
          "\n"
          "  --size=WxH          picture size (default 800x600)\n"
          "  --fps=N             frames per second of demo time (default 60)\n"
@@ -159,6 +167,7 @@ std::string CaptureUsage(const std::string& programName) {
          "                      (ms), saved as DIR/frame_<T>.png, T as written\n"
          "  --postprocess=on|off  the screen blur of the middle scenes (default on)\n"
          "  --help              this text\n"
+         "  --version           the program's version\n"
          "\n"
          "Videos are made by the ffmpeg program, which must be on the PATH. The same options give\n"
          "the same files, byte for byte. Without SDL_VIDEODRIVER set, rendering is offscreen.\n";

@@ -1,5 +1,5 @@
-// The capture program's command line: every option is --name=value (only --help stands
-// alone), so that no argument can be mistaken for one of the demo's own words.
+// The capture program's command line: every option is --name=value (only --help and
+// --version stand alone), so that no argument can be mistaken for one of the demo's own words.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct CaptureOptions {
   std::vector<FrameRequest> Frames;  // empty: every frame
   bool PostProcess = true;
   bool Help = false;
+  bool Version = false;
 };
 
 constexpr int MinFrameSide = 16;

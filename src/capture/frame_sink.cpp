@@ -13,6 +13,7 @@
 #include "capture/ffmpeg_command.h"
 #include "capture/png_file.h"
 #include "capture/process_pipe.h"
+#include "engine/data_files.h"
 
 namespace {
 
@@ -54,14 +55,15 @@ class VideoSink : public FrameSink {
       throw std::runtime_error(
           "ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg) or write PNG pictures "
           "with --out=DIR/");
-    if (access(SoundTrackFile, R_OK) != 0)
-      throw std::runtime_error(std::string("cannot read the sound track ") + SoundTrackFile + ": " +
-                               std::strerror(errno) + " (run in the folder that holds the demo's data)");
+    const DataFileLookup soundTrack = LookUpDataFile(SoundTrackFile);
+    if (soundTrack.Path.empty()) throw std::runtime_error(DataFileMissingText(SoundTrackFile, soundTrack));
+    if (access(soundTrack.Path.c_str(), R_OK) != 0)
+      throw std::runtime_error("cannot read the sound track " + soundTrack.Path + ": " + std::strerror(errno));
     const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
     close(fd);
     try {
-      pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, SoundTrackFile));
+      pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, soundTrack.Path));
     } catch (...) {
       std::remove(path_.c_str());
       throw;

@@ -11,12 +11,17 @@
 #include "capture/frame_schedule.h"
 #include "capture/frame_sink.h"
 #include "capture/stop_signals.h"
+#include "demo/command_line.h"
 
 int main(int argc, char** argv) {
   const std::string program = "quorvendalix-capture";
   const CaptureOptionsResult parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.Options.Help) {
     std::fputs(CaptureUsage(program).c_str(), stdout);
+    return 0;
+  }
+  if (parsed.Options.Version) {
+    std::printf("%s\n", VersionLine(program).c_str());
     return 0;
   }
   if (!parsed.Error.empty()) {

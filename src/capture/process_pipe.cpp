@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -35,14 +36,17 @@ bool ProgramOnPath(const std::string& program) {
   if (program.empty()) return false;
   if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
   const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
+  const std::string_view dirs = path ? path : "/usr/bin:/bin";
   size_t start = 0;
+  std::string candidate;
   for (;;) {
     const size_t colon = dirs.find(':', start);
-    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (dir.empty()) dir = ".";
-    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (colon == std::string::npos) return false;
+    const std::string_view dir = dirs.substr(start, colon == std::string_view::npos ? dirs.npos : colon - start);
+    // An empty entry of PATH means the working directory.
+    candidate.assign(dir.empty() ? std::string_view(".") : dir);
+    candidate.append(1, '/').append(program);
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
     start = colon + 1;
   }
 }

@@ -9,6 +9,7 @@
 #include "demo/part4.h"
 #include "demo/part5.h"
 #include "demo/post_effects.h"
+#include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
@@ -77,7 +78,7 @@ void LoadDemo() {
     WaitCursorScope cursor;
     {
       ArchiveScope archive;
-      Archive->Open("Quorvendalix.zlr");
+      Archive->Open(FindDataFile("Quorvendalix.zlr"));
       CreatePostTarget();
       LoadSharedTextures();
       Part2Init();
@@ -92,7 +93,7 @@ void LoadDemo() {
     RequireWaterEffect();
     Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
     Player = new TzelBassPlayer(Engine->WindowHandle);
-    Player->LoadMusic(MusicChannel, "Quorvendalix.ogg");
+    Player->LoadMusic(MusicChannel, DataFileOrFirstPlace("Quorvendalix.ogg"));
     Player->SetVolume(100);
     Sleep(1000);
   }

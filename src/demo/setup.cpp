@@ -1,6 +1,7 @@
 #include "demo/setup.h"
 
 #include "demo/globals.h"
+#include "engine/data_files.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device.h"
 #include "platform/win32/win32.h"
@@ -80,7 +81,7 @@ TfrmSetup::TfrmSetup() {
   ActiveControl = &btnGo;
 }
 
-std::string SetupBackgroundPath() { return qvui::ProgramFolder() + "setup-background.png"; }
+std::string SetupBackgroundPath() { return DataFileOrFirstPlace("setup-background.png"); }
 
 void ShowSetupWarning(const std::string& text) {
   const std::string shown = text + "\r" + " Demo will be run with lower details.";

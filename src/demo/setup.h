@@ -48,5 +48,5 @@ void ShowSetupWarning(const std::string& text);
 // list with the same modes, and selects the last 800-wide mode (else the first item).
 void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list);
 
-// Where the dialog's background picture is looked for: beside the program.
+// Where the dialog's background picture is: found like the other data files.
 std::string SetupBackgroundPath();

@@ -55,9 +55,19 @@ TEST(CaptureOptions, RepeatedFrameTimesAreWrittenOnce) {
   ASSERT_EQ(r.Options.Frames.size(), 2u);
 }
 
-TEST(CaptureOptions, HelpWinsOverEverythingElse) {
+TEST(CaptureOptions, HelpWinsOverEverythingElseThenVersion) {
   EXPECT_TRUE(Parse({"--help"}).Options.Help);
   EXPECT_TRUE(Parse({"--size=3x3", "--help"}).Options.Help);
+  EXPECT_TRUE(Parse({"--version", "--help"}).Options.Help);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"--size=3x3", "--version"}}) {
+    const CaptureOptionsResult r = Parse(args);
+    EXPECT_TRUE(r.Options.Version);
+    EXPECT_FALSE(r.Options.Help);
+    EXPECT_EQ(r.Error, "");
+  }
+  EXPECT_FALSE(Parse({"--fps=30"}).Options.Version);
+  EXPECT_NE(Parse({"--version=1"}).Error, "");
 }
 
 // Each bad command line names what is wrong.

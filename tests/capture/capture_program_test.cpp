@@ -239,12 +239,21 @@ TEST_F(CaptureProgram, AnUnwritableFolderIsSaid) {
   EXPECT_NE(r.errors.find("cannot make the folder"), std::string::npos) << r.errors;
 }
 
-TEST_F(CaptureProgram, MissingDataEndsWithTheDemosError) {
+TEST_F(CaptureProgram, MissingDataEndsWithTheDemosErrorNamingWhereItLooked) {
   const fs::path empty = Scratch("no_data");
-  const Result r = Capture({"--size=160x120", "--out=" + (empty / "frames").string() + "/", "--frames=0"}, empty.string());
+  const Result r = Capture({"--size=160x120", "--out=" + (empty / "frames").string() + "/", "--frames=0"}, empty.string(),
+                           "QV_DATA_DIR=" + Quoted(empty.string()));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("Quorvendalix.zlr"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find((empty / "Quorvendalix.zlr").string()), std::string::npos) << r.errors;
   EXPECT_FALSE(fs::exists(empty / "frames" / "frame_0.png"));
+}
+
+// The data beside the program is found from any working directory.
+TEST_F(CaptureProgram, RunsFromAFolderWithoutData) {
+  const fs::path elsewhere = Scratch("elsewhere");
+  const Result r = Capture({"--size=160x120", "--out=frames/", "--frames=0"}, elsewhere.string(), "unset QV_DATA_DIR;");
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_TRUE(fs::exists(elsewhere / "frames" / "frame_0.png"));
 }
 
 TEST_F(CaptureProgram, NoRenderDeviceIsAFailure) {

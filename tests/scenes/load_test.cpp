@@ -1,8 +1,9 @@
 // The load and unload sequences on the null device, with the scenes' archive written into
-// a scratch working folder (both data files are opened by bare name).
+// a scratch folder named by QV_DATA_DIR (the only place data is then looked for).
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "demo/load.h"
@@ -18,8 +19,10 @@ class LoadTest : public ::testing::Test {
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() / ("qv_load_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    const char* dataDir = std::getenv("QV_DATA_DIR");
+    hadDataDir_ = dataDir != nullptr;
+    if (hadDataDir_) previousDataDir_ = dataDir;
+    setenv("QV_DATA_DIR", folder_.c_str(), 1);
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
@@ -43,7 +46,8 @@ class LoadTest : public ::testing::Test {
     clock_.reset();
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
-    std::filesystem::current_path(previous_);
+    if (hadDataDir_) setenv("QV_DATA_DIR", previousDataDir_.c_str(), 1);
+    else unsetenv("QV_DATA_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
     EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
@@ -71,7 +75,9 @@ class LoadTest : public ::testing::Test {
   int liveBefore_ = 0;
 
  private:
-  std::filesystem::path folder_, previous_;
+  std::filesystem::path folder_;
+  bool hadDataDir_ = false;
+  std::string previousDataDir_;
 };
 
 TEST_F(LoadTest, BuildsInItsFixedOrderThenSetsTheProjectionWaitsAndResetsTheClock) {
@@ -130,7 +136,14 @@ TEST_F(LoadTest, UnloadAfterALoadThatNeverRanFreesNothingTwice) {
 }
 
 TEST_F(LoadTest, MissingArchiveRaisesTheFileErrorWithTheCursorBack) {
-  EXPECT_THROW(LoadDemo(), EzelFileOpenError);
+  try {
+    LoadDemo();
+    ADD_FAILURE() << "the load went on without the archive";
+  } catch (const EzelFileOpenError& error) {
+    EXPECT_NE(std::string(error.what()).find(std::getenv("QV_DATA_DIR") + std::string("/Quorvendalix.zlr")),
+              std::string::npos)
+        << error.what();
+  }
   EXPECT_EQ(Archive, nullptr);
   EXPECT_EQ(QvCurrentCursor(), LoadCursorA(nullptr, IDC_ARROW));
   EXPECT_TRUE(clock_->Sleeps.empty()) << "the load stopped at the archive";

@@ -2,6 +2,9 @@
 // Draws every picture of the demo into OUTDIR as NAME.png and the overview sheet
 // (default OUTDIR/art.png). With --only, just the named pictures and no sheet. The
 // lettering uses the DejaVu core faces found in FOLDER (default: the one found at build time).
+// mkassets --icons FOLDER
+// Draws only the program's icon, as FOLDER/<S>x<S>/apps/quorvendalix.png for each size of
+// the hicolor theme the desktop uses.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -11,12 +14,36 @@
 
 #include "catalogue.h"
 #include "contact_sheet.h"
+#include "pictures.h"
 #include "png_writer.h"
 #include "text.h"
 
+namespace {
+
+int DrawIcons(const std::filesystem::path& folder) {
+  try {
+    art::UseFontFolder(QV_FONT_DIR);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const std::string edge = std::to_string(size);
+      const std::filesystem::path dir = folder / (edge + "x" + edge) / "apps";
+      std::filesystem::create_directories(dir);
+      art::WriteFile((dir / "quorvendalix.png").string(), art::EncodePng(art::MakeIcon(size)));
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mkassets: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") return DrawIcons(argv[2]);
   if (argc < 2 || std::string(argv[1]).starts_with("-")) {
-    std::fputs("usage: mkassets OUTDIR [--sheet FILE] [--only NAME]... [--fonts FOLDER]\n", stderr);
+    std::fputs("usage: mkassets OUTDIR [--sheet FILE] [--only NAME]... [--fonts FOLDER]\n"
+               "       mkassets --icons FOLDER\n",
+               stderr);
     return 2;
   }
   const std::filesystem::path out = argv[1];

@@ -37,4 +37,7 @@ Image MakeCredit(int index);  // 0 code, 1 graphics, 2 music
 // The setup dialog's 398 x 197 background.
 Image MakeSetupBackground();
 
+// The program's icon, size x size pixels (not part of the archive).
+Image MakeIcon(int size);
+
 }  // namespace art

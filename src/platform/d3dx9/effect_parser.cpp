@@ -77,7 +77,11 @@ std::optional<float> Float(std::string_view w) {
   return f;
 }
 
-std::string Quote(std::string_view w) { return "'" + std::string(w) + "'"; }
+std::string Quote(std::string_view w) {
+  std::string quoted(1, '\'');
+  quoted.append(w).append(1, '\'');
+  return quoted;
+}
 
 QvTransformSource TransformByName(std::string_view name) {
   if (name == "World") return QvTransformSource::World;

@@ -269,10 +269,12 @@ std::string QvRewriteGlsl(std::string_view source, const std::map<std::string, s
 std::string QvRegisterExpression(QvUniformType type, const char* bank, int reg) {
   const std::string b = bank;
   auto r = [&](int i) { return b + "[" + std::to_string(reg + i) + "]"; };
+  // Built front to back: GCC 12 at -O3 reports a false -Wrestrict for "(" + temporary.
+  auto part = [&](const char* swizzle) { return std::string("(").append(r(0)).append(swizzle).append(")"); };
   switch (type) {
-    case QvUniformType::Float: return "(" + r(0) + ".x)";
-    case QvUniformType::Vec2: return "(" + r(0) + ".xy)";
-    case QvUniformType::Vec3: return "(" + r(0) + ".xyz)";
+    case QvUniformType::Float: return part(".x");
+    case QvUniformType::Vec2: return part(".xy");
+    case QvUniformType::Vec3: return part(".xyz");
     case QvUniformType::Vec4: return r(0);
     case QvUniformType::Mat4: return "mat4(" + r(0) + ", " + r(1) + ", " + r(2) + ", " + r(3) + ")";
     default: return "";

@@ -82,9 +82,6 @@ class TForm {
 // stderr). Check boxes and drop-down lists hold the viewer's choices afterwards.
 TModalResult ShowModal(TForm& form);
 
-// The running program's folder, ending in '/' (empty when it cannot be told).
-std::string ProgramFolder();
-
 // --- Tests and screenshots
 
 // While set, ShowModal calls the hook instead of opening a window (tests of the dialog's

@@ -1,6 +1,4 @@
-// ShowModal's dispatch between the test hook and the real window, and the program folder.
-#include <SDL2/SDL.h>
-
+// ShowModal's dispatch between the test hook and the real window.
 #include "platform/ui/form.h"
 #include "platform/ui/form_window.h"
 
@@ -15,15 +13,6 @@ void SetShowModalHook(std::function<TModalResult(TForm&)> hook) { g_showModalHoo
 TModalResult ShowModal(TForm& form) {
   if (g_showModalHook) return g_showModalHook(form);
   return ShowFormWindow(form);
-}
-
-std::string ProgramFolder() {
-  std::string folder;
-  if (char* base = SDL_GetBasePath()) {
-    folder = base;
-    SDL_free(base);
-  }
-  return folder;
 }
 
 }  // namespace qvui

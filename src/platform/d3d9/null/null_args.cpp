@@ -7,6 +7,17 @@
 
 namespace qvnull {
 
+namespace {
+// open + inside + close, built front to back: GCC 12 at -O2 reports a false -Wrestrict
+// for a literal put in front of a temporary string ("{" + text).
+std::string Braced(const char* open, const std::string& inside, const char* close) {
+  std::string text(open);
+  text += inside;
+  text += close;
+  return text;
+}
+}  // namespace
+
 std::string U(uint64_t v) { return std::to_string(v); }
 std::string I(int64_t v) { return std::to_string(v); }
 
@@ -26,9 +37,11 @@ std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
 
 std::string Obj(const IQvUnknown* object) {
   if (object == nullptr) return "null";
-  if (const auto* o = dynamic_cast<const NullObject*>(object)) return "#" + std::to_string(o->Id());
+  if (const auto* o = dynamic_cast<const NullObject*>(object)) return IdArg(o->Id());
   return "ptr";
 }
+
+std::string IdArg(uint64_t id) { return Braced("#", U(id), ""); }
 
 std::string Floats(const float* v, UINT count) {
   if (v == nullptr) return "null";
@@ -41,33 +54,40 @@ std::string Matrix(const D3DMATRIX* m) { return m ? Floats(&m->_11, 16) : "null"
 
 std::string Rect(const RECT* r) {
   if (r == nullptr) return "null";
-  return "{" + I(r->left) + ", " + I(r->top) + ", " + I(r->right) + ", " + I(r->bottom) + "}";
+  return Braced("{", I(r->left) + ", " + I(r->top) + ", " + I(r->right) + ", " + I(r->bottom), "}");
 }
 
 std::string PresentParams(const D3DPRESENT_PARAMETERS* p) {
   if (p == nullptr) return "null";
-  return "{" + U(p->BackBufferWidth) + "x" + U(p->BackBufferHeight) + " fmt " + U(p->BackBufferFormat) + " count " +
-         U(p->BackBufferCount) + " ms " + U(p->MultiSampleType) + " swap " + U(p->SwapEffect) + " windowed " +
-         I(p->Windowed) + " depth " + I(p->EnableAutoDepthStencil) + " " + U(p->AutoDepthStencilFormat) +
-         " refresh " + U(p->FullScreen_RefreshRateInHz) + " interval " + Color(p->PresentationInterval) + "}";
+  return Braced("{",
+                U(p->BackBufferWidth) + "x" + U(p->BackBufferHeight) + " fmt " + U(p->BackBufferFormat) + " count " +
+                    U(p->BackBufferCount) + " ms " + U(p->MultiSampleType) + " swap " + U(p->SwapEffect) +
+                    " windowed " + I(p->Windowed) + " depth " + I(p->EnableAutoDepthStencil) + " " +
+                    U(p->AutoDepthStencilFormat) + " refresh " + U(p->FullScreen_RefreshRateInHz) + " interval " +
+                    Color(p->PresentationInterval),
+                "}");
 }
 
 std::string Viewport(const D3DVIEWPORT9* v) {
   if (v == nullptr) return "null";
-  return "{" + U(v->X) + ", " + U(v->Y) + ", " + U(v->Width) + ", " + U(v->Height) + ", " + F(v->MinZ) + ", " +
-         F(v->MaxZ) + "}";
+  return Braced("{", U(v->X) + ", " + U(v->Y) + ", " + U(v->Width) + ", " + U(v->Height) + ", " + F(v->MinZ) + ", " +
+                         F(v->MaxZ),
+                "}");
 }
 
 std::string Material(const D3DMATERIAL9* m) {
   if (m == nullptr) return "null";
-  return "{" + Floats(&m->Diffuse.r, 4) + ", " + Floats(&m->Ambient.r, 4) + ", " + Floats(&m->Specular.r, 4) + ", " +
-         Floats(&m->Emissive.r, 4) + ", " + F(m->Power) + "}";
+  return Braced("{", Floats(&m->Diffuse.r, 4) + ", " + Floats(&m->Ambient.r, 4) + ", " + Floats(&m->Specular.r, 4) +
+                         ", " + Floats(&m->Emissive.r, 4) + ", " + F(m->Power),
+                "}");
 }
 
 std::string Light(const D3DLIGHT9* l) {
   if (l == nullptr) return "null";
-  return "{type " + U(l->Type) + ", diffuse " + Floats(&l->Diffuse.r, 4) + ", ambient " + Floats(&l->Ambient.r, 4) +
-         ", position " + Floats(&l->Position.x, 3) + ", direction " + Floats(&l->Direction.x, 3) + "}";
+  return Braced("{type ", U(l->Type) + ", diffuse " + Floats(&l->Diffuse.r, 4) + ", ambient " +
+                              Floats(&l->Ambient.r, 4) + ", position " + Floats(&l->Position.x, 3) + ", direction " +
+                              Floats(&l->Direction.x, 3),
+                "}");
 }
 
 }  // namespace qvnull

@@ -14,6 +14,7 @@ std::string Color(D3DCOLOR c);
 // "null", "#<id>" for an object of this backend, "ptr" for other memory.
 std::string Ptr(const void* p);
 std::string Obj(const IQvUnknown* object);
+std::string IdArg(uint64_t id);  // "#<id>"
 std::string Matrix(const D3DMATRIX* m);
 std::string Rect(const RECT* r);
 std::string Floats(const float* v, UINT count);

@@ -62,20 +62,20 @@ HRESULT Storage::Unlock() {
 
 template <typename Base>
 HRESULT SurfaceOf<Base>::GetDesc(D3DSURFACE_DESC* desc) {
-  HRESULT hr = Log("Surface.GetDesc", {"#" + U(this->Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("Surface.GetDesc", {IdArg(this->Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) *desc = storage_->Desc();
   return hr;
 }
 
 template <typename Base>
 HRESULT SurfaceOf<Base>::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-  HRESULT hr = Log("Surface.LockRect", {"#" + U(this->Id()), Ptr(locked), Rect(rect), U(flags)}, D3D_OK);
+  HRESULT hr = Log("Surface.LockRect", {IdArg(this->Id()), Ptr(locked), Rect(rect), U(flags)}, D3D_OK);
   return FAILED(hr) ? hr : storage_->Lock(locked, rect);
 }
 
 template <typename Base>
 HRESULT SurfaceOf<Base>::UnlockRect() {
-  HRESULT hr = Log("Surface.UnlockRect", {"#" + U(this->Id())}, D3D_OK);
+  HRESULT hr = Log("Surface.UnlockRect", {IdArg(this->Id())}, D3D_OK);
   return FAILED(hr) ? hr : storage_->Unlock();
 }
 
@@ -102,20 +102,20 @@ NullTexture::NullTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DF
 }
 
 DWORD NullTexture::GetLevelCount() {
-  Log("Texture.GetLevelCount", {"#" + U(Id())}, D3D_OK);
+  Log("Texture.GetLevelCount", {IdArg(Id())}, D3D_OK);
   return static_cast<DWORD>(levels_.size());
 }
 
 HRESULT NullTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
   bool ok = desc && level < levels_.size();
-  HRESULT hr = Log("Texture.GetLevelDesc", {"#" + U(Id()), U(level), Ptr(desc)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("Texture.GetLevelDesc", {IdArg(Id()), U(level), Ptr(desc)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) *desc = levels_[level].Desc();
   return hr;
 }
 
 HRESULT NullTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
   bool ok = surface && level < levels_.size();
-  HRESULT hr = Log("Texture.GetSurfaceLevel", {"#" + U(Id()), U(level), Ptr(surface)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("Texture.GetSurfaceLevel", {IdArg(Id()), U(level), Ptr(surface)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (FAILED(hr)) return hr;
   if (surfaces_[level] == nullptr) surfaces_[level] = MakeObject<PartSurface>(&levels_[level], QvNullKind::Surface, this);
   *surface = surfaces_[level];
@@ -124,13 +124,13 @@ HRESULT NullTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
 }
 
 HRESULT NullTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-  HRESULT hr = Log("Texture.LockRect", {"#" + U(Id()), U(level), Ptr(locked), Rect(rect), U(flags)},
+  HRESULT hr = Log("Texture.LockRect", {IdArg(Id()), U(level), Ptr(locked), Rect(rect), U(flags)},
                    level < levels_.size() ? D3D_OK : D3DERR_INVALIDCALL);
   return FAILED(hr) ? hr : levels_[level].Lock(locked, rect);
 }
 
 HRESULT NullTexture::UnlockRect(UINT level) {
-  HRESULT hr = Log("Texture.UnlockRect", {"#" + U(Id()), U(level)}, level < levels_.size() ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("Texture.UnlockRect", {IdArg(Id()), U(level)}, level < levels_.size() ? D3D_OK : D3DERR_INVALIDCALL);
   return FAILED(hr) ? hr : levels_[level].Unlock();
 }
 
@@ -153,20 +153,20 @@ Storage* NullCubeTexture::Face(D3DCUBEMAP_FACES face, UINT level) {
 }
 
 DWORD NullCubeTexture::GetLevelCount() {
-  Log("CubeTexture.GetLevelCount", {"#" + U(Id())}, D3D_OK);
+  Log("CubeTexture.GetLevelCount", {IdArg(Id())}, D3D_OK);
   return levelCount_;
 }
 
 HRESULT NullCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
   bool ok = desc && level < levelCount_;
-  HRESULT hr = Log("CubeTexture.GetLevelDesc", {"#" + U(Id()), U(level), Ptr(desc)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("CubeTexture.GetLevelDesc", {IdArg(Id()), U(level), Ptr(desc)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) *desc = faces_[level].Desc();
   return hr;
 }
 
 HRESULT NullCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) {
   Storage* storage = Face(face, level);
-  HRESULT hr = Log("CubeTexture.GetCubeMapSurface", {"#" + U(Id()), U(face), U(level), Ptr(surface)},
+  HRESULT hr = Log("CubeTexture.GetCubeMapSurface", {IdArg(Id()), U(face), U(level), Ptr(surface)},
                    storage && surface ? D3D_OK : D3DERR_INVALIDCALL);
   if (FAILED(hr)) return hr;
   size_t index = face * levelCount_ + level;
@@ -179,14 +179,14 @@ HRESULT NullCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, ID
 HRESULT NullCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                                   DWORD flags) {
   Storage* storage = Face(face, level);
-  HRESULT hr = Log("CubeTexture.LockRect", {"#" + U(Id()), U(face), U(level), Ptr(locked), Rect(rect), U(flags)},
+  HRESULT hr = Log("CubeTexture.LockRect", {IdArg(Id()), U(face), U(level), Ptr(locked), Rect(rect), U(flags)},
                    storage ? D3D_OK : D3DERR_INVALIDCALL);
   return FAILED(hr) ? hr : storage->Lock(locked, rect);
 }
 
 HRESULT NullCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
   Storage* storage = Face(face, level);
-  HRESULT hr = Log("CubeTexture.UnlockRect", {"#" + U(Id()), U(face), U(level)}, storage ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("CubeTexture.UnlockRect", {IdArg(Id()), U(face), U(level)}, storage ? D3D_OK : D3DERR_INVALIDCALL);
   return FAILED(hr) ? hr : storage->Unlock();
 }
 
@@ -199,7 +199,7 @@ void NullCubeTexture::Free() {
 HRESULT BufferMemory::Lock(const char* name, uint32_t id, UINT offset, UINT size, void** data, DWORD flags) {
   UINT span = size == 0 ? (offset <= length_ ? length_ - offset : 0) : size;
   bool ok = data != nullptr && offset <= length_ && span <= length_ - offset;
-  HRESULT hr = Log(name, {"#" + U(id), U(offset), U(size), Ptr(data), U(flags)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log(name, {IdArg(id), U(offset), U(size), Ptr(data), U(flags)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (FAILED(hr)) return hr;
   *data = bits_.data() + offset;
   ++locks_;
@@ -207,7 +207,7 @@ HRESULT BufferMemory::Lock(const char* name, uint32_t id, UINT offset, UINT size
 }
 
 HRESULT BufferMemory::Unlock(const char* name, uint32_t id) {
-  HRESULT hr = Log(name, {"#" + U(id)}, locks_ > 0 ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log(name, {IdArg(id)}, locks_ > 0 ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) --locks_;
   return hr;
 }
@@ -221,7 +221,7 @@ HRESULT NullVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 HRESULT NullVertexBuffer::Unlock() { return BufferMemory::Unlock("VertexBuffer.Unlock", Id()); }
 
 HRESULT NullVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
-  HRESULT hr = Log("VertexBuffer.GetDesc", {"#" + U(Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("VertexBuffer.GetDesc", {IdArg(Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) *desc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage_, pool_, length_, fvf_};
   return hr;
 }
@@ -235,7 +235,7 @@ HRESULT NullIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) 
 HRESULT NullIndexBuffer::Unlock() { return BufferMemory::Unlock("IndexBuffer.Unlock", Id()); }
 
 HRESULT NullIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-  HRESULT hr = Log("IndexBuffer.GetDesc", {"#" + U(Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log("IndexBuffer.GetDesc", {IdArg(Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) *desc = D3DINDEXBUFFER_DESC{format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, length_};
   return hr;
 }

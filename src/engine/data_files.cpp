@@ -1,0 +1,60 @@
+#include "engine/data_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/zel_error.h"
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> DataFolders(const std::string& programFolder, const char* dataDir) {
+  if (dataDir != nullptr && *dataDir != '\0') return {fs::path(dataDir).lexically_normal().string()};
+  if (programFolder.empty()) return {};
+  const fs::path program(programFolder);
+  return {program.lexically_normal().string(), (program / ".." / "share" / "quorvendalix").lexically_normal().string()};
+}
+
+DataFileLookup LookUpDataFile(const std::string& name, const std::vector<std::string>& folders) {
+  DataFileLookup lookup;
+  for (const std::string& folder : folders) {
+    const std::string place = (fs::path(folder) / name).string();
+    lookup.Tried.push_back(place);
+    std::error_code error;
+    if (fs::is_regular_file(place, error)) {
+      lookup.Path = place;
+      break;
+    }
+  }
+  return lookup;
+}
+
+std::string RunningProgramFolder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error || !program.has_parent_path()) return {};
+  return program.parent_path().string();
+}
+
+DataFileLookup LookUpDataFile(const std::string& name) {
+  return LookUpDataFile(name, DataFolders(RunningProgramFolder(), std::getenv("QV_DATA_DIR")));
+}
+
+std::string DataFileMissingText(const std::string& name, const DataFileLookup& lookup) {
+  std::string text = "Cannot find \"" + name + "\"; looked for it at:";
+  for (const std::string& place : lookup.Tried) text += "\n  " + place;
+  if (lookup.Tried.empty()) text += "\n  (nowhere: the program's folder is unknown; set QV_DATA_DIR)";
+  return text;
+}
+
+std::string FindDataFile(const std::string& name) {
+  const DataFileLookup lookup = LookUpDataFile(name);
+  if (lookup.Path.empty()) throw EzelFileOpenError(DataFileMissingText(name, lookup));
+  return lookup.Path;
+}
+
+std::string DataFileOrFirstPlace(const std::string& name) {
+  const DataFileLookup lookup = LookUpDataFile(name);
+  if (!lookup.Path.empty()) return lookup.Path;
+  return lookup.Tried.empty() ? std::string() : lookup.Tried.front();
+}

@@ -1,0 +1,110 @@
+// Where the programs find their data files: QV_DATA_DIR alone, else beside the program,
+// then ../share/quorvendalix/ from it; never the working directory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/data_files.h"
+#include "engine/zel_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// PREFIX/bin (the program), PREFIX/share/quorvendalix, a data folder and a working folder.
+class DataFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(testing::TempDir()) / ("qv_data_files_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    for (const char* dir : {"bin", "share/quorvendalix", "data", "work"}) fs::create_directories(root_ / dir);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string At(const std::string& relative) const { return (root_ / relative).string(); }
+  // A name ending in '/' makes a folder.
+  void Put(const std::string& relative) const {
+    if (relative.back() == '/') fs::create_directories(root_ / relative);
+    else std::ofstream(root_ / relative) << "x";
+  }
+
+  fs::path root_;
+};
+
+struct LookupCase {
+  const char* what;
+  std::vector<std::string> files;  // made under the root ('/' at the end: a folder)
+  bool dataDirSet;
+  std::string found;               // relative to the root; "" = none
+  std::vector<std::string> tried;  // relative to the root
+};
+
+TEST_F(DataFiles, LooksInItsPlacesInOrder) {
+  const std::string name = "Quorvendalix.zlr";
+  const std::vector<std::string> installed = {"bin/" + name, "share/quorvendalix/" + name};
+  const LookupCase cases[] = {
+      {"beside the program", {"bin/" + name}, false, "bin/" + name, {"bin/" + name}},
+      {"installed layout", {"share/quorvendalix/" + name}, false, "share/quorvendalix/" + name, installed},
+      {"beside wins over share", {"bin/" + name, "share/quorvendalix/" + name}, false, "bin/" + name, {"bin/" + name}},
+      {"working directory is not searched", {"work/" + name}, false, "", installed},
+      {"none", {}, false, "", installed},
+      {"QV_DATA_DIR", {"data/" + name, "bin/" + name}, true, "data/" + name, {"data/" + name}},
+      {"QV_DATA_DIR is the only place", {"bin/" + name, "share/quorvendalix/" + name}, true, "", {"data/" + name}},
+      {"a folder of that name is not the file", {"bin/" + name + "/"}, false, "", installed},
+  };
+  for (const LookupCase& c : cases) {
+    SetUp();
+    for (const std::string& file : c.files) Put(file);
+    const fs::path previous = fs::current_path();
+    fs::current_path(root_ / "work");
+    const std::string dataDir = At("data");
+    const DataFileLookup lookup = LookUpDataFile(name, DataFolders(At("bin"), c.dataDirSet ? dataDir.c_str() : nullptr));
+    fs::current_path(previous);
+
+    EXPECT_EQ(lookup.Path, c.found.empty() ? "" : At(c.found)) << c.what;
+    std::vector<std::string> tried;
+    for (const std::string& place : c.tried) tried.push_back(At(place));
+    EXPECT_EQ(lookup.Tried, tried) << c.what;
+  }
+}
+
+TEST_F(DataFiles, FoldersAreWrittenPlainly) {
+  EXPECT_EQ(DataFolders("/usr/bin", nullptr), (std::vector<std::string>{"/usr/bin", "/usr/share/quorvendalix"}));
+  EXPECT_EQ(DataFolders("/opt/q/bin/", nullptr), (std::vector<std::string>{"/opt/q/bin/", "/opt/q/share/quorvendalix"}));
+  EXPECT_EQ(DataFolders("/usr/bin", ""), (std::vector<std::string>{"/usr/bin", "/usr/share/quorvendalix"}))
+      << "an empty QV_DATA_DIR counts as not set";
+  EXPECT_EQ(DataFolders("/usr/bin", "/srv/data"), std::vector<std::string>{"/srv/data"});
+  EXPECT_EQ(DataFolders("", nullptr), std::vector<std::string>{}) << "no folder when the program's is unknown";
+}
+
+TEST_F(DataFiles, TheMissingFileErrorNamesEveryPlaceTried) {
+  const char* saved = std::getenv("QV_DATA_DIR");
+  const std::string savedValue = saved ? saved : "";
+  unsetenv("QV_DATA_DIR");
+  std::string message;
+  try {
+    FindDataFile("qv-no-such-data-file.bin");
+  } catch (const EzelFileOpenError& error) {
+    message = error.what();
+  }
+  const std::string program = RunningProgramFolder();
+  ASSERT_FALSE(program.empty());
+  EXPECT_NE(message.find("qv-no-such-data-file.bin"), std::string::npos) << message;
+  for (const std::string& folder : DataFolders(program, nullptr))
+    EXPECT_NE(message.find(folder + "/qv-no-such-data-file.bin"), std::string::npos) << folder << " in " << message;
+
+  setenv("QV_DATA_DIR", At("data").c_str(), 1);
+  Put("data/here.bin");
+  EXPECT_EQ(FindDataFile("here.bin"), At("data/here.bin"));
+  EXPECT_EQ(DataFileOrFirstPlace("absent.bin"), At("data/absent.bin"));
+  if (saved) setenv("QV_DATA_DIR", savedValue.c_str(), 1);
+  else unsetenv("QV_DATA_DIR");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Both programs run as a user types them: --help, --version and a bad option answer at
+// once, without a window (there is no video driver here to make one) or any data.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ProgramRun RunProgram(const std::string& program, const std::string& args) {
+  const char* dir = std::getenv("QV_RUNTIME_DIR");
+  const fs::path scratch = fs::path(testing::TempDir());
+  const fs::path out = scratch / "qv_cmdline_out.txt", err = scratch / "qv_cmdline_err.txt";
+  // From an empty folder, with no video driver and no data: nothing of that may be needed.
+  const fs::path empty = scratch / "qv_cmdline_empty";
+  fs::create_directories(empty);
+  const std::string command = "cd '" + empty.string() + "' && SDL_VIDEODRIVER=qv-no-such-driver QV_DATA_DIR='" +
+                              empty.string() + "' QV_MESSAGEBOX=stderr timeout 20 '" + std::string(dir ? dir : "") +
+                              "/" + program + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  ProgramRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = Read(out);
+  run.err = Read(err);
+  return run;
+}
+
+struct Case {
+  const char* program;
+  const char* args;
+  int exitCode;
+  const char* out;  // must be in standard output ("" = standard output stays empty)
+  const char* err;  // must be in standard error, in its first and only line ("" = stays empty)
+};
+
+TEST(ProgramCommandLine, HelpVersionAndBadOptionsAnswerWithoutAWindow) {
+  if (std::getenv("QV_RUNTIME_DIR") == nullptr) FAIL() << "QV_RUNTIME_DIR is not set: the programs cannot be found";
+  const Case cases[] = {
+      {"quorvendalix", "--help", 0, "SHOWFPS", ""},
+      {"quorvendalix", "DEBUG --help", 0, "QV_DATA_DIR", ""},
+      {"quorvendalix", "--version", 0, "quorvendalix 1.", ""},
+      {"quorvendalix", "--bogus", 2, "", "quorvendalix: unknown option --bogus (see quorvendalix --help)"},
+      {"quorvendalix", "DEBUG --vsync=maybe", 2, "", "--vsync wants on or off"},
+      {"quorvendalix-capture", "--help", 0, "--version", ""},
+      {"quorvendalix-capture", "--version", 0, "quorvendalix-capture 1.", ""},
+      {"quorvendalix-capture", "--bogus=1", 2, "", "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunProgram(c.program, c.args);
+    const std::string line = std::string(c.program) + " " + c.args;
+    EXPECT_EQ(r.exitCode, c.exitCode) << line << "\n" << r.err;
+    if (*c.out) EXPECT_NE(r.out.find(c.out), std::string::npos) << line << ": " << r.out;
+    else EXPECT_EQ(r.out, "") << line;
+    if (*c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << line << ": " << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << line << ": one line\n" << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << line;
+    }
+  }
+}
+
+// A bare word keeps its meaning: DEBUG skips the dialog and goes on to the engine, which
+// here has no video driver; the program says so and does not take the word for an option.
+TEST(ProgramCommandLine, BareWordsStillRunTheDemo) {
+  if (std::getenv("QV_RUNTIME_DIR") == nullptr) FAIL() << "QV_RUNTIME_DIR is not set: the programs cannot be found";
+  const ProgramRun r = RunProgram("quorvendalix", "DEBUG showfps");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find("option"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Error"), std::string::npos) << "the engine's error box: " << r.err;
+}
+
+}  // namespace
