@@ -108,9 +108,20 @@ class GlDevice final : public IDirect3DDevice9 {
   GLuint DepthRenderbuffer() const { return autoDepth_ ? depthRb_ : 0; }
   size_t ProgramCount() const { return programs_.Size(); }
 
+  // The driver's limits, read once when the device is made.
+  struct Limits {
+    GLint texture = 0, cubeTexture = 0, renderbuffer = 0, viewport[2] = {}, attributes = 0, textureUnits = 0;
+  };
+  const Limits& GlLimits() const { return limits_; }
+
  private:
   ~GlDevice() override;
-  void CreateBackBuffer(UINT width, UINT height);
+  bool ReadLimits(std::string* error);
+  // Why a render target (or back buffer) of width x height cannot be made; empty when it can.
+  std::string TargetTooLarge(UINT width, UINT height) const;
+  bool CreateBackBuffer(UINT width, UINT height);
+  bool FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const;
+  bool RenderTargetComplete(GlTextureBase* texture, UINT faces);
   void ResetState();
   void BindRenderTarget();
   bool PrepareDraw(D3DPRIMITIVETYPE type);
@@ -128,6 +139,7 @@ class GlDevice final : public IDirect3DDevice9 {
 
   ULONG refs_ = 1;
   GlContext context_;
+  Limits limits_;
   D3DPRESENT_PARAMETERS params_{};
   bool autoDepth_ = false;
 

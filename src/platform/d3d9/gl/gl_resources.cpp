@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 template <class Interface>
@@ -65,7 +66,7 @@ uint8_t* GlTextureSurface::CpuBits(int* pitch) {
 }
 
 GLuint GlTextureSurface::RenderFramebuffer() {
-  if (!(desc_.Usage & D3DUSAGE_RENDERTARGET)) return 0;
+  if (!(desc_.Usage & D3DUSAGE_RENDERTARGET) || incomplete_) return 0;
   if (fbo_ == 0) {
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -75,6 +76,10 @@ GLuint GlTextureSurface::RenderFramebuffer() {
     } else {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, owner_->Id(), level_);
     }
+    if (!QvFramebufferComplete("a render-target texture")) {
+      incomplete_ = true;
+      return 0;
+    }
   }
   return fbo_;
 }
@@ -83,6 +88,7 @@ void GlTextureSurface::AttachDepth(GLuint depthRenderbuffer) {
   if (attachedDepth_ == depthRenderbuffer) return;
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
   attachedDepth_ = depthRenderbuffer;
+  QvFramebufferComplete("a render-target texture with the depth buffer");
 }
 
 void GlBackBufferSurface::Resize(UINT width, UINT height, D3DFORMAT format, GLuint fbo) {
@@ -242,6 +248,14 @@ void GlTextureBase::Upload(UINT face, UINT level) {
     if (othersEmpty) glGenerateMipmap(target);
   }
   device_->ForgetTextureId(0);
+}
+
+bool GlTextureBase::RenderTargetComplete(UINT face) {
+  if (!(usage_ & D3DUSAGE_RENDERTARGET)) return true;
+  Level* l = LevelAt(face, 0);
+  if (l == nullptr) return false;
+  if (!l->surface) l->surface = std::make_unique<GlTextureSurface>(this, face, 0);
+  return l->surface->RenderFramebuffer() != 0;
 }
 
 HRESULT GlTextureBase::Surface(UINT face, UINT level, IDirect3DSurface9** surface) {

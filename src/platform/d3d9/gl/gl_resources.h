@@ -81,6 +81,7 @@ class GlTextureSurface final : public GlSurfaceBase {
   UINT face_, level_;
   GLuint fbo_ = 0;
   GLuint attachedDepth_ = ~0u;
+  bool incomplete_ = false;
 };
 
 // The device's back buffer; its references count on the device.
@@ -132,6 +133,8 @@ class GlTextureBase {
   HRESULT Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   HRESULT Unlock(UINT face, UINT level);
   HRESULT Surface(UINT face, UINT level, IDirect3DSurface9** surface);
+  // For render targets: builds the framebuffer of level 0 of face and checks it.
+  bool RenderTargetComplete(UINT face);
   uint8_t* LevelBits(UINT face, UINT level, int* pitch);
 
  protected:
