@@ -47,6 +47,9 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   for (GLuint unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) glBindSampler(unit, samplers_[unit]);
   // Direct3D takes flat colours from a triangle's first vertex.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  glFrontFace(GL_CCW);
+  // Cube faces filter across their edges, as on the device the scenes were made for.
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   glEnable(GL_PROGRAM_POINT_SIZE);
   // Rows are stored top first, so the sprite's top (v = 0) is OpenGL's lower edge.
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
@@ -96,6 +99,7 @@ std::string GlDevice::TargetTooLarge(UINT width, UINT height) const {
 GlDevice::~GlDevice() {
   context_.MakeCurrent();
   programs_.Clear();
+  for (auto& entry : vertexArrays_) glDeleteVertexArrays(1, &entry.second.id);
   glDeleteSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
   glDeleteBuffers(1, &upBuffer_);
   glDeleteVertexArrays(1, &vao_);
@@ -135,6 +139,7 @@ bool GlDevice::CreateBackBuffer(UINT width, UINT height) {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gl_.fbo = backFbo_;
+  ForgetRasterMasks();
   rasterDirty_ = true;
   backBuffer_->Resize(width, height, params_.BackBufferFormat, backFbo_);
   return complete;
@@ -253,7 +258,8 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   const D3DSURFACE_DESC& d = target->Desc();
   viewport_ = {0, 0, d.Width, d.Height, 0.0f, 1.0f};
   rasterDirty_ = true;  // viewport and the alpha write mask follow the target
-  Bump(QV_U_TRANSFORM);
+  Bump(QV_U_PROJECTION);  // the viewport uniform
+  Bump(QV_U_MISC);       // point sizes scale with the viewport height
   return D3D_OK;
 }
 
@@ -308,6 +314,7 @@ HRESULT GlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR co
     if (mask != 0) glClear(mask);
   }
   glDisable(GL_SCISSOR_TEST);
+  ForgetRasterMasks();
   rasterDirty_ = true;  // masks go back to the render states
   QvGlCheck("Clear");
   return D3D_OK;
@@ -332,7 +339,11 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
   glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
   glReadPixels(0, 0, s.Width, s.Height, GL_BGRA, GL_UNSIGNED_BYTE, bits);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_.fbo);
+  // Making the source's framebuffer may have bound it for drawing too: the render target
+  // gets both bindings back.
+  gl_.fbo = ~0u;
+  BindRenderTarget();
+  QvGlCheck("GetRenderTargetData");
   if (source->Opaque()) {
     for (UINT y = 0; y < s.Height; ++y) {
       uint8_t* row = bits + static_cast<size_t>(y) * pitch;

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/ff_glsl.h"
+#include "platform/d3d9/gl/gl_debug.h"
 
 namespace {
 
@@ -112,8 +114,14 @@ QvGlProgram* QvProgramCache::Get(const QvFFKey& key) {
   const std::string fs = key.psId ? QvUserPixelSource(lookup_(owner_, key.psId), key) : QvFFPixelSource(key);
   std::string log;
   auto program = QvBuildProgram(vs, fs, &log);
-  if (program->id == 0) std::fprintf(stderr, "render device: program for [%s] failed:\n%s\n",
-                                     QvDescribeKey(key).c_str(), log.c_str());
+  QvNoteProgramBuilt();
+  if (program->id == 0) {
+    program->log = log;
+    // Validation fails for it and the effect falls back; the reason is for whoever debugs.
+    if (QvGlDebugRequested()) {
+      std::fprintf(stderr, "render device: program for [%s] failed:\n%s\n", QvDescribeKey(key).c_str(), log.c_str());
+    }
+  }
   if (!dumpDir_.empty()) {
     char name[32];
     std::snprintf(name, sizeof name, "/key_%016zx", QvFFKeyHash{}(key));

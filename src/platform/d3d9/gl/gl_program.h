@@ -12,7 +12,8 @@
 // Groups of uniform data; each has a generation number on the device and each program
 // remembers the generation it last received, so an unchanged group costs one compare.
 enum QvUniformGroup : int {
-  QV_U_TRANSFORM = 0,  // world-view, projection, normal matrix, viewport
+  QV_U_TRANSFORM = 0,  // world-view and normal matrix: they change with every object
+  QV_U_PROJECTION,     // projection and viewport: they change with the camera or target
   QV_U_TEXMATRIX,
   QV_U_LIGHTING,       // material, ambient, lights
   QV_U_FOG,
@@ -29,6 +30,7 @@ struct QvGlProgram {
   GLint fogParams = -1, fogColor = -1, pointParams = -1, pointScale = -1, tfactor = -1, alphaRef = -1;
   GLint vc = -1, pc = -1;
   uint32_t seen[QV_U_COUNT] = {};
+  std::string log;  // the compiler's and linker's messages when it did not build
   ~QvGlProgram();
 };
 

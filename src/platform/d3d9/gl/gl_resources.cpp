@@ -194,11 +194,24 @@ HRESULT GlTextureBase::LevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
   return D3D_OK;
 }
 
-uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch) {
+uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch, bool keep) {
   Level* l = LevelAt(face, level);
   if (l == nullptr) return nullptr;
   *pitch = static_cast<int>(l->width) * gl_.bytesPerPixel;
-  if (l->bits.empty()) l->bits.assign(static_cast<size_t>(*pitch) * l->height, 0);
+  if (l->bits.empty()) {
+    l->bits.assign(static_cast<size_t>(*pitch) * l->height, 0);
+    if (keep && (l->uploaded || l->generated)) {
+      // The copy was dropped after upload: the texture has the contents.
+      device_->MakeCurrent();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(Target(), id_);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+      const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+      glGetTexImage(image, static_cast<GLint>(level), gl_.uploadFormat, gl_.uploadType, l->bits.data());
+      device_->ForgetTextureId(0);
+    }
+  }
   return l->bits.data();
 }
 
@@ -206,7 +219,9 @@ HRESULT GlTextureBase::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const
   Level* l = LevelAt(face, level);
   if (l == nullptr || locked == nullptr || l->locked || (usage_ & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   int pitch = 0;
-  uint8_t* bits = LevelBits(face, level, &pitch);
+  // A whole-level lock that discards needs no read-back of what the texture holds.
+  const bool discard = (flags & D3DLOCK_DISCARD) != 0 && rect == nullptr;
+  uint8_t* bits = LevelBits(face, level, &pitch, !discard);
   size_t offset = 0;
   if (rect != nullptr) {
     if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(l->width) ||
@@ -241,13 +256,22 @@ void GlTextureBase::Upload(UINT face, UINT level) {
   const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
   // Rows go up top first: texture coordinate v = 0 is the first row in memory.
   glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, l->bits.data());
+  l->uploaded = true;
+  l->generated = false;
+  ++l->uploads;
   // Levels nobody fills follow level 0.
   if (level == 0 && levels_ > 1) {
     bool othersEmpty = true;
-    for (UINT i = 1; i < levels_; ++i) othersEmpty &= LevelAt(face, i)->bits.empty();
-    if (othersEmpty) glGenerateMipmap(target);
+    for (UINT i = 1; i < levels_; ++i) othersEmpty &= !LevelAt(face, i)->uploaded;
+    if (othersEmpty) {
+      glGenerateMipmap(target);
+      for (UINT i = 1; i < levels_; ++i) LevelAt(face, i)->generated = true;
+    }
   }
   device_->ForgetTextureId(0);
+  // Most pictures are written once: the texture keeps them, the copy goes. A texture
+  // written again keeps its copy from then on, so repeated locks do not read back.
+  if (!(usage_ & D3DUSAGE_DYNAMIC) && l->uploads == 1) std::vector<uint8_t>().swap(l->bits);
 }
 
 bool GlTextureBase::RenderTargetComplete(UINT face) {
@@ -341,7 +365,10 @@ GlVertexBuffer::GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD
   desc_ = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
 }
 
-GlVertexBuffer::~GlVertexBuffer() { device_->MakeCurrent(); }
+GlVertexBuffer::~GlVertexBuffer() {
+  device_->MakeCurrent();
+  device_->ForgetBuffer(Id());
+}
 
 HRESULT GlVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   return store_.Lock(offset, size, data, flags);
@@ -363,7 +390,10 @@ GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORM
   desc_ = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
 }
 
-GlIndexBuffer::~GlIndexBuffer() { device_->MakeCurrent(); }
+GlIndexBuffer::~GlIndexBuffer() {
+  device_->MakeCurrent();
+  device_->ForgetBuffer(Id());
+}
 
 HRESULT GlIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   return store_.Lock(offset, size, data, flags);

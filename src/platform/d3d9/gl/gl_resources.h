@@ -135,14 +135,20 @@ class GlTextureBase {
   HRESULT Surface(UINT face, UINT level, IDirect3DSurface9** surface);
   // For render targets: builds the framebuffer of level 0 of face and checks it.
   bool RenderTargetComplete(UINT face);
-  uint8_t* LevelBits(UINT face, UINT level, int* pitch);
+  // The level's lockable memory; holds the level's contents unless keep is false.
+  uint8_t* LevelBits(UINT face, UINT level, int* pitch, bool keep = true);
 
  protected:
   struct Level {
     UINT width = 0, height = 0;
-    std::vector<uint8_t> bits;  // the lockable copy, made on first lock
+    // The lockable copy: made on a lock, dropped after the first upload (the texture holds
+    // the picture; a later lock reads it back) unless the texture is DYNAMIC.
+    std::vector<uint8_t> bits;
     bool locked = false;
     bool readOnly = false;
+    bool uploaded = false;    // an unlock put contents of ours into the texture
+    bool generated = false;   // filled from level 0 by the driver
+    unsigned uploads = 0;
     std::unique_ptr<GlTextureSurface> surface;
   };
   Level* LevelAt(UINT face, UINT level);

@@ -1,0 +1,57 @@
+// Textures keep no copy of a picture once it is uploaded: a later lock still sees what the
+// texture holds, a partial write keeps the rest, and a discarding lock needs nothing back.
+#include <vector>
+
+#include "test_scene.h"
+
+namespace {
+
+uint32_t Texel(int x, int y) { return 0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30) << 8 | 0x40; }
+
+struct LockCase {
+  const char* name;
+  DWORD usage;
+};
+
+TEST_F(DeviceTest, ALaterLockSeesTheUploadedPictureAndAPartialWriteKeepsTheRest) {
+  for (const LockCase& c : {LockCase{"static", 0}, LockCase{"dynamic", D3DUSAGE_DYNAMIC}}) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, c.usage, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    uint32_t want[8][8];
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) static_cast<uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] = want[y][x] = Texel(x, y);
+    texture->UnlockRect(0);
+
+    for (int round = 0; round < 2; ++round) {  // the second lock follows a second upload
+      ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          ASSERT_EQ(static_cast<const uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x], want[y][x])
+              << c.name << " round " << round << " at " << x << "," << y;
+      texture->UnlockRect(0);
+      // Row 2, columns 1..3 change; the rest must survive the upload of the whole level.
+      const RECT part{1, 2, 4, 3};
+      ASSERT_EQ(texture->LockRect(0, &locked, &part, 0), D3D_OK);
+      for (int x = 0; x < 3; ++x) static_cast<uint32_t*>(locked.pBits)[x] = want[2][1 + x] = 0xFF0000FFu + round;
+      texture->UnlockRect(0);
+    }
+
+    // Drawn 1:1 with point sampling, the texture shows the same picture.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetTexture(0, texture);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    const RhwTexVertex quad[4] = {{0, 0, 0, 1, 0, 0}, {8, 0, 0, 1, 1, 0}, {0, 8, 0, 1, 0, 1}, {8, 8, 0, 1, 1, 1}};
+    device_->SetFVF(kRhwTexFvf);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwTexVertex)), D3D_OK);
+    device_->SetTexture(0, nullptr);
+    const QvImage image = QvReadRenderTarget(device_);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) ASSERT_EQ(image.At(x, y), want[y][x]) << c.name << " drawn at " << x << "," << y;
+    texture->Release();
+  }
+}
+
+}  // namespace
