@@ -9,6 +9,7 @@
 #include "demo/part4.h"
 #include "demo/part5.h"
 #include "demo/post_effects.h"
+#include "demo/program_warm_up.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
@@ -91,6 +92,8 @@ void LoadDemo() {
     }
     RequireWaterEffect();
     Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
+    // Every shader program the scenes will draw with, now rather than at their first frames.
+    WarmUpPrograms(Engine->D3D->D3DDevice);
     Player = new TzelBassPlayer(Engine->WindowHandle);
     Player->LoadMusic(MusicChannel, "Quorvendalix.ogg");
     Player->SetVolume(100);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,14 @@ std::string GlDevice::TargetTooLarge(UINT width, UINT height) const {
 
 GlDevice::~GlDevice() {
   context_.MakeCurrent();
+  if (const char* path = std::getenv("QV_RECORD_PROGRAMS"); path != nullptr && *path != '\0') {
+    const std::string list = programs_.DrawnList();
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr || std::fwrite(list.data(), 1, list.size(), out) != list.size()) {
+      std::fprintf(stderr, "render device: cannot write the program list %s\n", path);
+    }
+    if (out != nullptr) std::fclose(out);
+  }
   programs_.Clear();
   for (auto& entry : vertexArrays_) glDeleteVertexArrays(1, &entry.second.id);
   glDeleteSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
@@ -503,4 +512,15 @@ const std::string& GlDevice::BodyOf(void* self, uint32_t id) {
   auto& bodies = static_cast<GlDevice*>(self)->shaderBodies_;
   auto found = bodies.find(id);
   return found == bodies.end() ? empty : found->second;
+}
+
+HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built) {
+  if (built != nullptr) *built = 0;
+  context_.MakeCurrent();
+  unsigned count = 0;
+  const bool ours = programs_.WarmUp(list, bytes, &count);
+  gl_.program = ~0u;  // building a program makes it current
+  keyDirty_ = true;
+  if (built != nullptr) *built = count;
+  return ours ? D3D_OK : D3DERR_INVALIDCALL;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/program_warm_up.h"
 #include "platform/d3d9/shader_link_check.h"
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
@@ -22,7 +23,7 @@
 #include "platform/d3d9/gl/gl_program.h"
 #include "platform/d3d9/gl/gl_resources.h"
 
-class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck {
+class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck, public IQvProgramWarmUp {
  public:
   GlDevice() = default;
   // Makes the window, context and back buffer; false with a message when it cannot.
@@ -102,6 +103,7 @@ class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck {
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
   HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
   HRESULT ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) override;
+  HRESULT WarmUpPrograms(const void* list, size_t bytes, UINT* built) override;
 
   // Called by resources.
   void MakeCurrent() { context_.MakeCurrent(); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
@@ -31,6 +32,7 @@ struct QvGlProgram {
   GLint vc = -1, pc = -1;
   uint32_t seen[QV_U_COUNT] = {};
   std::string log;  // the compiler's and linker's messages when it did not build
+  bool drawn = false;  // asked for by a draw or a validation, not only built ahead
   ~QvGlProgram();
 };
 
@@ -45,12 +47,25 @@ class QvProgramCache {
   using BodyLookup = const std::string& (*)(void* owner, uint32_t id);
   QvProgramCache(BodyLookup lookup, void* owner);
 
+  // The program of key, built on first use; marks it drawn.
   QvGlProgram* Get(const QvFFKey& key);
   size_t Size() const { return programs_.size(); }
-  void Clear() { programs_.clear(); }
+  void Clear() {
+    programs_.clear();
+    drawnOrder_.clear();
+  }
+
+  // The keys drawn with so far, as a list WarmUp takes.
+  std::string DrawnList() const;
+  // Builds the programs of a DrawnList that are not here yet, skipping keys whose user
+  // shaders this device does not have. False when the list is not one of this build.
+  bool WarmUp(const void* list, size_t bytes, unsigned* built);
 
  private:
+  QvGlProgram* Build(const QvFFKey& key);
+
   std::unordered_map<QvFFKey, std::unique_ptr<QvGlProgram>, QvFFKeyHash> programs_;
+  std::vector<QvFFKey> drawnOrder_;
   BodyLookup lookup_;
   void* owner_;
   std::string dumpDir_;
