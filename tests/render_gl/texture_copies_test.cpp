@@ -1,5 +1,6 @@
-// Textures keep no copy of a picture once it is uploaded: a later lock still sees what the
-// texture holds, a partial write keeps the rest, and a discarding lock needs nothing back.
+// Textures and buffers keep no copy of what they hold once it is uploaded: a later lock still
+// sees it, and a partial write keeps the rest.
+#include <cstring>
 #include <vector>
 
 #include "test_scene.h"
@@ -51,6 +52,40 @@ TEST_F(DeviceTest, ALaterLockSeesTheUploadedPictureAndAPartialWriteKeepsTheRest)
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) ASSERT_EQ(image.At(x, y), want[y][x]) << c.name << " drawn at " << x << "," << y;
     texture->Release();
+  }
+}
+
+// Two rectangles in one static vertex buffer; a later lock rewrites only the second one's
+// colours. The first must still be drawn where it was.
+TEST_F(DeviceTest, ALaterPartialBufferLockKeepsTheRestOfTheBuffer) {
+  for (const LockCase& c : {LockCase{"static", 0}, LockCase{"dynamic", D3DUSAGE_DYNAMIC}}) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(RhwColorVertex), c.usage, kRhwColorFvf, D3DPOOL_DEFAULT, &buffer,
+                                          nullptr),
+              D3D_OK);
+    const RhwColorVertex rects[8] = {{2, 2, 0, 1, 0xFFFF0000},   {12, 2, 0, 1, 0xFFFF0000}, {2, 12, 0, 1, 0xFFFF0000},
+                                     {12, 12, 0, 1, 0xFFFF0000}, {20, 2, 0, 1, 0xFF00FF00}, {30, 2, 0, 1, 0xFF00FF00},
+                                     {20, 12, 0, 1, 0xFF00FF00}, {30, 12, 0, 1, 0xFF00FF00}};
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, rects, sizeof rects);
+    buffer->Unlock();
+    ASSERT_EQ(buffer->Lock(4 * sizeof(RhwColorVertex), 4 * sizeof(RhwColorVertex), &data, 0), D3D_OK);
+    auto* second = static_cast<RhwColorVertex*>(data);
+    EXPECT_EQ(second[0].x, 20.0f) << c.name << ": the lock does not show what the buffer holds";
+    for (int i = 0; i < 4; ++i) second[i].color = 0xFF0000FF;
+    buffer->Unlock();
+
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetFVF(kRhwColorFvf);
+    device_->SetStreamSource(0, buffer, 0, sizeof(RhwColorVertex));
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    const QvImage image = QvReadRenderTarget(device_);
+    EXPECT_EQ(image.At(6, 6), 0xFFFF0000u) << c.name;
+    EXPECT_EQ(image.At(25, 6), 0xFF0000FFu) << c.name;
+    buffer->Release();
   }
 }
 

@@ -313,7 +313,7 @@ GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
 // ---------------------------------------------------------------------------------------
 // Buffers
 
-GlBufferStore::GlBufferStore(UINT length, DWORD usage) : bits_(length, 0), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
+GlBufferStore::GlBufferStore(UINT length, DWORD usage) : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
   glGenBuffers(1, &id_);
   glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
@@ -324,9 +324,17 @@ GlBufferStore::~GlBufferStore() { glDeleteBuffers(1, &id_); }
 HRESULT GlBufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (data == nullptr) return D3DERR_INVALIDCALL;
   *data = nullptr;
-  if (locked_ || offset > bits_.size()) return D3DERR_INVALIDCALL;
-  if (size == 0) size = static_cast<UINT>(bits_.size()) - offset;
-  if (size > bits_.size() - offset) return D3DERR_INVALIDCALL;
+  if (locked_ || offset > length_) return D3DERR_INVALIDCALL;
+  if (size == 0) size = length_ - offset;
+  if (size > length_ - offset) return D3DERR_INVALIDCALL;
+  if (bits_.empty()) {
+    bits_.assign(length_, 0);
+    // The copy was dropped after upload; a lock that discards needs nothing back.
+    if (filled_ && !(flags & D3DLOCK_DISCARD)) {
+      glBindBuffer(GL_COPY_READ_BUFFER, id_);
+      glGetBufferSubData(GL_COPY_READ_BUFFER, 0, length_, bits_.data());
+    }
+  }
   locked_ = true;
   lockOffset_ = offset;
   lockSize_ = size;
@@ -357,6 +365,8 @@ HRESULT GlBufferStore::Unlock() {
     if (target != nullptr) std::memcpy(target, bits_.data() + lockOffset_, lockSize_);
   }
   glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+  filled_ = true;
+  if (!dynamic_ && ++uploads_ == 1) std::vector<uint8_t>().swap(bits_);
   return D3D_OK;
 }
 
@@ -371,6 +381,7 @@ GlVertexBuffer::~GlVertexBuffer() {
 }
 
 HRESULT GlVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  device_->MakeCurrent();  // the lock may read the buffer back
   return store_.Lock(offset, size, data, flags);
 }
 
@@ -396,6 +407,7 @@ GlIndexBuffer::~GlIndexBuffer() {
 }
 
 HRESULT GlIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  device_->MakeCurrent();  // the lock may read the buffer back
   return store_.Lock(offset, size, data, flags);
 }
 

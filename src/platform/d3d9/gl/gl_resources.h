@@ -213,12 +213,17 @@ class GlBufferStore {
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
   GLuint Id() const { return id_; }
-  UINT Length() const { return static_cast<UINT>(bits_.size()); }
+  UINT Length() const { return length_; }
 
  private:
   GLuint id_ = 0;
+  UINT length_;
+  // The lockable copy: dropped after the first upload unless the buffer is DYNAMIC (a later
+  // lock reads the buffer back, and a buffer written again keeps its copy from then on).
   std::vector<uint8_t> bits_;
   bool dynamic_;
+  bool filled_ = false;  // the buffer holds contents of ours
+  unsigned uploads_ = 0;
   bool locked_ = false;
   UINT lockOffset_ = 0, lockSize_ = 0;
   DWORD lockFlags_ = 0;
