@@ -2,6 +2,10 @@
 
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "demo/globals.h"
 #include "demo/part1.h"
 #include "demo/part2.h"
@@ -94,6 +98,11 @@ void LoadDemo() {
     Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
     // Every shader program the scenes will draw with, now rather than at their first frames.
     WarmUpPrograms(Engine->D3D->D3DDevice);
+#ifdef __GLIBC__
+    // Hand back what loading used and freed (the archive, decoded pictures) instead of
+    // keeping it in the heap for the whole demo.
+    malloc_trim(0);
+#endif
     Player = new TzelBassPlayer(Engine->WindowHandle);
     Player->LoadMusic(MusicChannel, "Quorvendalix.ogg");
     Player->SetVolume(100);
