@@ -1,5 +1,6 @@
-// Textures and buffers keep no copy of what they hold once it is uploaded: a later lock still
-// sees it, and a partial write keeps the rest.
+// Memory the device keeps: textures and buffers keep no copy of what they hold once it is
+// uploaded (a later lock still sees it, and a partial write keeps the rest), and the ring for
+// vertices drawn from user memory grows only when a draw needs it.
 #include <cstring>
 #include <vector>
 
@@ -87,6 +88,25 @@ TEST_F(DeviceTest, ALaterPartialBufferLockKeepsTheRestOfTheBuffer) {
     EXPECT_EQ(image.At(25, 6), 0xFF0000FFu) << c.name;
     buffer->Release();
   }
+}
+
+// The ring DrawPrimitiveUP vertices go through starts small; a call larger than it (here
+// 480 KB, degenerate triangles and then one rectangle) still draws all of it, and a small one
+// after it too.
+TEST_F(DeviceTest, ALargeDrawFromUserMemoryGrowsItsRing) {
+  std::vector<RhwColorVertex> vertices(8000 * 3, RhwColorVertex{1, 1, 0, 1, 0xFFFFFFFF});
+  const RhwColorVertex rect[6] = {{4, 4, 0, 1, 0xFFFF0000},  {20, 4, 0, 1, 0xFFFF0000}, {4, 20, 0, 1, 0xFFFF0000},
+                                  {20, 4, 0, 1, 0xFFFF0000}, {20, 20, 0, 1, 0xFFFF0000}, {4, 20, 0, 1, 0xFFFF0000}};
+  vertices.insert(vertices.end(), rect, rect + 6);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->SetFVF(kRhwColorFvf);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(vertices.size() / 3), vertices.data(),
+                                     sizeof(RhwColorVertex)),
+            D3D_OK);
+  DrawRect(device_, 30, 4, 40, 20, 0xFF00FF00);
+  const QvImage image = QvReadRenderTarget(device_);
+  EXPECT_EQ(image.At(12, 12), 0xFFFF0000u);
+  EXPECT_EQ(image.At(35, 12), 0xFF00FF00u);
 }
 
 }  // namespace

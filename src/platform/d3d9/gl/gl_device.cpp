@@ -12,7 +12,6 @@
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 namespace {
-constexpr UINT kUpBufferBytes = 4u << 20;  // ring for DrawPrimitiveUP vertices
 }
 
 bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
@@ -43,7 +42,7 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   glBindVertexArray(vao_);
   glGenBuffers(1, &upBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, kUpBufferBytes, nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, upBytes_, nullptr, GL_STREAM_DRAW);
   glGenSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
   for (GLuint unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) glBindSampler(unit, samplers_[unit]);
   // Direct3D takes flat colours from a triangle's first vertex.

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr UINT kUpBufferBytes = 4u << 20;
+constexpr uint64_t kUpDrawLimit = 64u << 20;  // one DrawPrimitiveUP call
 
 float Float(DWORD bits) {
   float f;
@@ -505,7 +505,12 @@ GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* first
   UINT offset = (upOffset_ + stride - 1) / stride * stride;
   glBindBuffer(GL_COPY_WRITE_BUFFER, upBuffer_);
   GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
-  if (offset + bytes > kUpBufferBytes) {
+  if (bytes > upBytes_ / 2) {
+    while (bytes > upBytes_ / 2) upBytes_ *= 2;
+    glBufferData(GL_COPY_WRITE_BUFFER, upBytes_, nullptr, GL_STREAM_DRAW);  // fresh, larger storage
+    offset = 0;
+  }
+  if (offset + bytes > upBytes_) {
     offset = 0;  // wrap: start on fresh storage
     access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
   }
@@ -525,7 +530,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     return D3DERR_INVALIDCALL;
   }
   const uint64_t bytes = uint64_t(vertices) * vertexStride;
-  if (bytes > kUpBufferBytes / 2) return D3DERR_INVALIDCALL;
+  if (bytes > kUpDrawLimit) return D3DERR_INVALIDCALL;
   // The call leaves stream 0 unset, as its model does.
   if (stream_ != nullptr || streamOffset_ != 0 || streamStride_ != 0) {
     stream_ = nullptr;

@@ -151,7 +151,9 @@ class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck, publi
 
   // OpenGL objects owned by the device.
   GLuint vao_ = 0, backFbo_ = 0, backColor_ = 0, depthRb_ = 0, upBuffer_ = 0;
-  UINT upOffset_ = 0;
+  // The ring DrawPrimitiveUP vertices go through. The scenes draw quads through it, so it
+  // starts small and grows when a draw needs more than half of it.
+  UINT upOffset_ = 0, upBytes_ = 256u << 10;
   GLuint samplers_[QV_MAX_TEXTURE_STAGES] = {};
   std::unique_ptr<GlBackBufferSurface> backBuffer_;
 
