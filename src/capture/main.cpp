@@ -12,6 +12,7 @@
 #include "capture/frame_sink.h"
 #include "capture/stop_signals.h"
 #include "demo/command_line.h"
+#include "platform/d3d9/device_report.h"
 
 int main(int argc, char** argv) {
   const std::string program = "quorvendalix-capture";
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     const FramePicks picks(options.Frames, options.Fps);
     std::unique_ptr<FrameSink> sink = options.Output == CaptureOutput::PngFolder ? MakePngFolderSink(options, picks)
                                                                                  : MakeVideoSink(options);
-    const int result = RunCapture(options, picks, *sink);
+    // Driver errors seen with QV_GL_DEBUG fail the run.
+    const int result = QvExitStatusWithDeviceErrors(RunCapture(options, picks, *sink));
     if (result == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());
     return result;
   } catch (const std::exception& error) {

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "demo/globals.h"
 #include "demo/part1.h"
 #include "demo/part2.h"
@@ -9,6 +13,7 @@
 #include "demo/part4.h"
 #include "demo/part5.h"
 #include "demo/post_effects.h"
+#include "demo/program_warm_up.h"
 #include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"
@@ -92,6 +97,13 @@ void LoadDemo() {
     }
     RequireWaterEffect();
     Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
+    // Every shader program the scenes will draw with, now rather than at their first frames.
+    WarmUpPrograms(Engine->D3D->D3DDevice, DataFileOrFirstPlace(ProgramListFile).c_str());
+#ifdef __GLIBC__
+    // Hand back what loading used and freed (the archive, decoded pictures) instead of
+    // keeping it in the heap for the whole demo.
+    malloc_trim(0);
+#endif
     Player = new TzelBassPlayer(Engine->WindowHandle);
     Player->LoadMusic(MusicChannel, DataFileOrFirstPlace("Quorvendalix.ogg"));
     Player->SetVolume(100);

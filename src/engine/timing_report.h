@@ -1,8 +1,10 @@
 // The program's own timing report: with QV_TIMING set in the environment the engine notes
-// when each pair of scene callbacks took over (in demo time) and how many frames it drew,
-// and prints the table to stderr when it ends.
+// when each pair of scene callbacks took over (in demo time), how many frames it drew and
+// how long each took on the wall clock, and prints the table to stderr when it ends, with
+// the number of shader programs the device had to build while the demo played.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -14,18 +16,29 @@ class TzelTimingReport {
 
   // The next frame belongs to a new scene.
   void SceneInstalled() { pendingScene_ = true; }
-  // A frame that reached Present, drawn at demo time demoTime.
-  void FrameDrawn(uint32_t demoTime);
+  // A frame starts drawing; programsBuilt is the device's count so far (the first call marks
+  // the start of playback).
+  void FrameBegins(uint32_t programsBuilt);
+  // A frame that reached Present, drawn at demo time demoTime, frameMs after the previous
+  // one reached it (the first one: after it began); programsBuilt as in FrameBegins.
+  void FrameDrawn(uint32_t demoTime, double frameMs = 0, uint32_t programsBuilt = 0);
+  // FrameDrawn with the wall time measured here: from the previous call (or from the first
+  // FrameBegins) to now.
+  void FramePresented(uint32_t demoTime, uint32_t programsBuilt);
   void Print(std::FILE* out) const;
 
   struct Scene {
     uint32_t start;       // demo time of its first frame
     uint32_t last;        // demo time of its last frame
     uint32_t frames;
+    std::vector<float> frameMs;  // wall time of each frame
   };
   const std::vector<Scene>& Scenes() const { return scenes_; }
 
  private:
   std::vector<Scene> scenes_;
   bool pendingScene_ = true;
+  bool playing_ = false;
+  uint32_t programsAtStart_ = 0, programsNow_ = 0;
+  std::chrono::steady_clock::time_point lastPresent_;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/zel_globals.h"
+#include "platform/d3d9/device_report.h"
 #include "models/shadow_volume.h"
 
 TzelEngine* Engine = nullptr;
@@ -167,13 +168,14 @@ void TzelEngine::RenderFrame() {
 
   RenderingScope scope(Rendering);
   IDirect3DDevice9* device = D3D->D3DDevice;
+  if (Timing) Timing->FrameBegins(QvProgramsBuilt());
   if (FAILED(device->BeginScene())) return;
   if (RenderProc) RenderProc(FrameTime);
   if (ShowFPS) D3D->DrawText(0, FPSTextY, "FPS:" + std::to_string(FramesPerSecond), 0xFFFFFFFFu);
   device->EndScene();
   if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) DeviceLost = true;
   ++FrameCount;
-  if (Timing) Timing->FrameDrawn(DemoTime);
+  if (Timing) Timing->FramePresented(DemoTime, QvProgramsBuilt());
 }
 
 void TzelEngine::RecoverDevice() {

@@ -420,3 +420,27 @@ TEST_F(CaptureProgram, AVideoLastsAsLongAsTheDemoAndCarriesTheMusic) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole demo through the OpenGL device with driver errors reported: not one may occur.
+// Every shader program was built while loading: playback builds none.
+TEST(CaptureOnTheDriver, TheWholeDemoRaisesNoDriverErrorAndBuildsNoProgramWhilePlaying) {
+  ASSERT_FALSE(RuntimeDir().empty()) << "QV_RUNTIME_DIR is not set";
+  ASSERT_TRUE(fs::exists(fs::path(RuntimeDir()) / "quorvendalix-capture")) << "the capture program is not built";
+  const fs::path list = fs::path(RuntimeDir()) / "Quorvendalix.programs";
+  ASSERT_TRUE(fs::exists(list) && fs::file_size(list) > 0)
+      << "the build recorded no shader programs (no OpenGL context while building?)";
+  const Timeline t = TimelineAt(20);
+  const fs::path out = Scratch("gl_debug");
+  const Result r = Capture({"--size=96x72", "--fps=20", "--out=" + out.string() + "/",
+                            "--frames=" + std::to_string(t.lastFrame)},
+                           RuntimeDir(), "QV_GL_DEBUG=1 QV_TIMING=1");
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_NE(r.errors.find("timing: programs built during playback: 0\n"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("GL debug: on ("), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("GL error:"), std::string::npos) << r.errors;
+  EXPECT_TRUE(fs::exists(out / ("frame_" + std::to_string(t.lastFrame) + ".png"))) << "the demo did not play to its end";
+}
+
+}  // namespace

@@ -188,4 +188,45 @@ TEST_F(HelperRenderTest, CubeMapSampledAlongEachAxisGivesItsFace) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(picture.At(15 + 20 * i, 15), faces[i]) << "face " << i;
 }
 
+// Two shaders that compile alone but disagree on a varying's type do not link: validation of
+// their technique fails (with the linker's log shown under QV_GL_DEBUG) and the fallback
+// loop the water effect runs takes the next technique.
+TEST(EffectOnTheDriver, ATechniqueThatDoesNotLinkFailsValidationAndFallsBack) {
+  IDirect3DDevice9* device = QvMakeTestGlDevice(64, 48);
+  ASSERT_NE(device, nullptr) << "no OpenGL 3.3 context";
+  auto technique = [](const char* name, const char* varyingOut, const char* varyingIn) {
+    return std::string("technique ") + name + "\n  pass P\n    vertex <<<\n      out " + varyingOut +
+           " vTint;\n      void main() { gl_Position = vec4(qv_Position, 1.0); vTint = " + varyingOut +
+           "(1.0); }\n    >>>\n    pixel <<<\n      in " + varyingIn +
+           " vTint;\n      void main() { qv_FragColor = vec4(vTint.x); }\n    >>>\n  end\nend\n";
+  };
+  const std::string source = "effect 1\n" + technique("Mismatched", "vec3", "vec4") +
+                             technique("Matched", "vec4", "vec4") +
+                             "technique Plain\n  pass P\n    state LIGHTING FALSE\n  end\nend\n";
+  ID3DXEffect* effect = nullptr;
+  ASSERT_EQ(D3DXCreateEffect(device, source.data(), static_cast<UINT>(source.size()), nullptr, nullptr, 0, nullptr,
+                             &effect, nullptr),
+            D3D_OK);
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  for (const Case& c : {Case{"Mismatched", false}, Case{"Matched", true}, Case{"Plain", true}}) {
+    testing::internal::CaptureStderr();
+    const HRESULT hr = effect->ValidateTechnique(c.name);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SUCCEEDED(hr), c.valid) << c.name << ": " << printed;
+    if (!c.valid) {
+      EXPECT_NE(printed.find("vTint"), std::string::npos) << "no linker log: " << printed;
+    }
+  }
+  // The fallback loop: first technique that validates.
+  UINT chosen = 0;
+  while (effect->GetTechnique(chosen + 1) != nullptr && FAILED(effect->ValidateTechnique(effect->GetTechnique(chosen))))
+    ++chosen;
+  EXPECT_STREQ(effect->GetTechnique(chosen), "Matched");
+  effect->Release();
+  EXPECT_EQ(device->Release(), 0u);
+}
+
 }  // namespace

@@ -28,3 +28,27 @@ TEST(TimingReport, ScenesStartAtTheirFirstFrameAndRatesRunToTheNextStart) {
   EXPECT_NE(text.find("timing:     2                300       5      12.5"), std::string::npos) << text;  // 5 in 0.4 s
   EXPECT_NE(text.find("last frame at 700 ms"), std::string::npos) << text;
 }
+
+// Each scene's median and worst wall-clock frame, and the programs the device built between
+// the first frame's start and the last frame (not those built while loading).
+TEST(TimingReport, WorstFramePerSceneAndProgramsBuiltDuringPlayback) {
+  TzelTimingReport report;
+  report.FrameBegins(40);  // 40 programs were built while loading
+  report.FrameBegins(45);  // later frames do not move the start
+  const double first[] = {16, 18, 17, 59, 16};
+  uint32_t t = 0;
+  for (double ms : first) report.FrameDrawn(t += 17, ms, 41);
+  report.SceneInstalled();
+  const double second[] = {70, 30, 31, 29};  // the cut itself is the worst
+  for (double ms : second) report.FrameDrawn(t += 30, ms, 43);
+
+  char buffer[1024] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+  report.Print(out);
+  std::fclose(out);
+  const std::string text(buffer);
+  EXPECT_NE(text.find("median ms  worst ms"), std::string::npos) << text;
+  EXPECT_NE(text.find("       17.0      59.0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("       31.0      70.0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("timing: programs built during playback: 3\n"), std::string::npos) << text;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gl_test_device.h"
+#include "platform/d3d9/device_report.h"
 #include "image_compare.h"
 #include "reference_raster.h"
 
@@ -46,6 +47,7 @@ class DeviceTest : public ::testing::Test {
  protected:
   static constexpr UINT kW = 64, kH = 48;
   void SetUp() override {
+    errorsBefore_ = QvDeviceErrorsSeen();
     device_ = QvMakeTestGlDevice(kW, kH);
     ASSERT_NE(device_, nullptr) << "no OpenGL 3.3 context";
   }
@@ -53,7 +55,9 @@ class DeviceTest : public ::testing::Test {
     if (device_) {
       EXPECT_EQ(device_->Release(), 0u) << "a resource or reference leaked";
     }
+    EXPECT_EQ(QvDeviceErrorsSeen(), errorsBefore_) << "the driver reported errors (\"GL error:\" lines above)";
   }
+  uint32_t errorsBefore_ = 0;
   void ExpectReference(const char* name, const QvImage& expected) {
     const QvImage rendered = QvReadRenderTarget(device_);
     const QvCompareResult r = QvCheckReference(name, rendered, &expected);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/d3d9/shader_link_check.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/d3dx_buffer.h"
 #include "platform/d3dx9/effect_desc.h"
@@ -111,8 +112,15 @@ class Effect final : public QvRefCounted<ID3DXEffect> {
                       (caps.PixelShaderVersion & 0xFFFF) >= (need.pixelShaderVersion & 0xFFFF);
     const bool cubeOk = !need.cubeMaps || (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) != 0;
     if (!vsOk || !psOk || !cubeOk) return D3DERR_NOTAVAILABLE;
-    for (const PassShaders& s : shaders_[t])
+    for (const PassShaders& s : shaders_[t]) {
       if (s.failed) return E_FAIL;
+      // Shaders that compile alone may still not work together (their varyings disagree).
+      auto* links = dynamic_cast<IQvShaderLinkCheck*>(device_);
+      if (links != nullptr && s.vertex != nullptr && s.pixel != nullptr &&
+          FAILED(links->ValidateShaderPair(s.vertex, s.pixel))) {
+        return E_FAIL;
+      }
+    }
     return D3D_OK;
   }
 

@@ -6,11 +6,19 @@ namespace {
 
 const char* kVersion = "#version 330 core\n";
 
+// Direct3D samples pixel centres at integer coordinates, OpenGL half a pixel further on, so
+// positions move by half a pixel, less 1/256: an edge on integer coordinates then lies just
+// before OpenGL's sample, which covers the pixel after a top or left edge and leaves the one
+// after a bottom or right edge, as Direct3D's top-left rule does. An exact half pixel would
+// put such edges on the samples themselves, and rounding and the driver's own tie rule
+// would decide (a bar from row 525 to 600 left row 525 out).
 const char* kVertexEpilogue =
+    "invariant gl_Position;  // passes over the same geometry give the same depths\n"
     "uniform vec4 qv_Viewport;  // x, y, width, height in pixels\n"
+    "const float qv_PixelShift = 0.5 - 1.0 / 256.0;\n"
     "vec4 qv_ToGlClip(vec4 p) {\n"
-    "  // Direct3D samples pixel centres at integer coordinates, OpenGL half a pixel further on.\n"
-    "  return vec4(p.x + p.w / qv_Viewport.z, -p.y + p.w / qv_Viewport.w, 2.0 * p.z - p.w, p.w);\n"
+    "  vec2 shift = 2.0 * qv_PixelShift * p.w / qv_Viewport.zw;\n"
+    "  return vec4(p.x + shift.x, -p.y + shift.y, 2.0 * p.z - p.w, p.w);\n"
     "}\n";
 
 // Coordinate sets between the stages. A user vertex shader reads its own qv_TexCoord0
@@ -102,7 +110,7 @@ std::string QvFFVertexSource(const QvFFKey& k) {
   if (rhw) {
     // Pre-transformed: x, y in pixels, z in depth units, rhw = 1 / w.
     s << "  float w = qv_Position.w == 0.0 ? 1.0 : 1.0 / qv_Position.w;\n"
-         "  vec2 ndc = (qv_Position.xy + 0.5 - qv_Viewport.xy) * 2.0 / qv_Viewport.zw - 1.0;\n"
+         "  vec2 ndc = (qv_Position.xy + qv_PixelShift - qv_Viewport.xy) * 2.0 / qv_Viewport.zw - 1.0;\n"
          "  gl_Position = vec4(ndc * w, (2.0 * qv_Position.z - 1.0) * w, w);\n"
          "  vec4 eye = vec4(qv_Position.xyz, 1.0);\n";
   } else {

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/d3d9/gl/gl_debug.h"
+
 #if defined(QV_HAVE_SDL_WINDOW) && __has_include("platform/win32/sdl_window.h")
 #include "platform/win32/sdl_window.h"
 #define QV_LOOKUP_WINDOW 1
@@ -45,6 +47,7 @@ bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int re
   // The back buffer and its depth buffer are our own framebuffer; the window needs neither.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, QvGlDebugRequested() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
 
   window_ = WindowOf(hwnd);
   if (window_ == nullptr) {
@@ -71,6 +74,7 @@ bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int re
   }
   g_current = nullptr;
   MakeCurrent();
+  QvGlDebugStart();
   return true;
 }
 

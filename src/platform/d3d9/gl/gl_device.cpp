@@ -2,13 +2,16 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d9/device_defaults.h"
+#include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 namespace {
-constexpr UINT kUpBufferBytes = 4u << 20;  // ring for DrawPrimitiveUP vertices
 }
 
 bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
@@ -29,16 +32,24 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
   autoDepth_ = params_.EnableAutoDepthStencil != 0;
   context_.SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  if (!ReadLimits(error)) return false;
+  if (const std::string big = TargetTooLarge(params_.BackBufferWidth, params_.BackBufferHeight); !big.empty()) {
+    *error = "back buffer " + big;
+    return false;
+  }
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &upBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, kUpBufferBytes, nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, upBytes_, nullptr, GL_STREAM_DRAW);
   glGenSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
   for (GLuint unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) glBindSampler(unit, samplers_[unit]);
   // Direct3D takes flat colours from a triangle's first vertex.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  glFrontFace(GL_CCW);
+  // Cube faces filter across their edges, as on the device the scenes were made for.
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   glEnable(GL_PROGRAM_POINT_SIZE);
   // Rows are stored top first, so the sprite's top (v = 0) is OpenGL's lower edge.
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
@@ -49,15 +60,54 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   glVertexAttrib4f(QV_ATTR_PSIZE, 1, 0, 0, 0);
 
   backBuffer_ = std::make_unique<GlBackBufferSurface>(this);
-  CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight);
+  if (!CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight)) {
+    *error = "the back buffer's framebuffer is incomplete";
+    return false;
+  }
   ResetState();
   *params = params_;
   return true;
 }
 
+bool GlDevice::ReadLimits(std::string* error) {
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits_.texture);
+  glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limits_.cubeTexture);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits_.renderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits_.viewport);
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &limits_.attributes);
+  glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &limits_.textureUnits);
+  // Generated programs read up to QV_ATTR_COUNT attributes and sample QV_MAX_TEXTURE_STAGES
+  // units (a user pixel shader declares a flat and a cube sampler per stage).
+  if (limits_.attributes < static_cast<GLint>(QV_ATTR_COUNT) ||
+      limits_.textureUnits < static_cast<GLint>(QV_MAX_TEXTURE_STAGES)) {
+    *error = "the driver offers " + std::to_string(limits_.attributes) + " vertex attributes and " +
+             std::to_string(limits_.textureUnits) + " texture units; the device needs " +
+             std::to_string(QV_ATTR_COUNT) + " and " + std::to_string(QV_MAX_TEXTURE_STAGES);
+    return false;
+  }
+  return true;
+}
+
+std::string GlDevice::TargetTooLarge(UINT width, UINT height) const {
+  const UINT maxW = static_cast<UINT>(std::min(limits_.renderbuffer, limits_.viewport[0]));
+  const UINT maxH = static_cast<UINT>(std::min(limits_.renderbuffer, limits_.viewport[1]));
+  if (width <= maxW && height <= maxH) return {};
+  return std::to_string(width) + "x" + std::to_string(height) + " is larger than the driver's render target limit " +
+         std::to_string(maxW) + "x" + std::to_string(maxH);
+}
+
 GlDevice::~GlDevice() {
   context_.MakeCurrent();
+  if (const char* path = std::getenv("QV_RECORD_PROGRAMS"); path != nullptr && *path != '\0') {
+    const std::string list = programs_.DrawnList();
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr || std::fwrite(list.data(), 1, list.size(), out) != list.size()) {
+      std::fprintf(stderr, "render device: cannot write the program list %s\n", path);
+    }
+    if (out != nullptr) std::fclose(out);
+  }
   programs_.Clear();
+  for (auto& entry : vertexArrays_) glDeleteVertexArrays(1, &entry.second.id);
   glDeleteSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
   glDeleteBuffers(1, &upBuffer_);
   glDeleteVertexArrays(1, &vao_);
@@ -72,7 +122,7 @@ ULONG GlDevice::Release() {
   return left;
 }
 
-void GlDevice::CreateBackBuffer(UINT width, UINT height) {
+bool GlDevice::CreateBackBuffer(UINT width, UINT height) {
   context_.MakeCurrent();
   if (backFbo_ == 0) {
     glGenFramebuffers(1, &backFbo_);
@@ -87,6 +137,7 @@ void GlDevice::CreateBackBuffer(UINT width, UINT height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                             autoDepth_ ? depthRb_ : 0);
+  const bool complete = QvFramebufferComplete("the back buffer");
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -96,8 +147,10 @@ void GlDevice::CreateBackBuffer(UINT width, UINT height) {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gl_.fbo = backFbo_;
+  ForgetRasterMasks();
   rasterDirty_ = true;
   backBuffer_->Resize(width, height, params_.BackBufferFormat, backFbo_);
+  return complete;
 }
 
 void GlDevice::ResetState() {
@@ -120,6 +173,8 @@ HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
   if (caps == nullptr) return D3DERR_INVALIDCALL;
   extern void QvFillGlCaps(D3DCAPS9*);
   QvFillGlCaps(caps);
+  // The device knows its driver: the largest texture it takes, each way.
+  caps->MaxTextureWidth = caps->MaxTextureHeight = static_cast<DWORD>(limits_.texture);
   return D3D_OK;
 }
 
@@ -146,6 +201,10 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (params == nullptr) return D3DERR_INVALIDCALL;
   const UINT w = params->BackBufferWidth ? params->BackBufferWidth : params_.BackBufferWidth;
   const UINT h = params->BackBufferHeight ? params->BackBufferHeight : params_.BackBufferHeight;
+  if (const std::string big = TargetTooLarge(w, h); !big.empty()) {
+    std::fprintf(stderr, "render device: Reset: back buffer %s\n", big.c_str());
+    return D3DERR_INVALIDCALL;
+  }
   params_ = *params;
   params_.BackBufferWidth = w;
   params_.BackBufferHeight = h;
@@ -153,10 +212,10 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   autoDepth_ = params_.EnableAutoDepthStencil != 0;
   context_.SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
   if (renderTarget_ != backBuffer_.get() && renderTarget_ != nullptr) renderTarget_->Release();
-  CreateBackBuffer(w, h);
+  const bool complete = CreateBackBuffer(w, h);
   ResetState();
   *params = params_;
-  return D3D_OK;
+  return complete ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
@@ -171,6 +230,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   context_.Swap();
   gl_.fbo = ~0u;
   BindRenderTarget();
+  QvGlCheck("Present");
   return D3D_OK;
 }
 
@@ -206,7 +266,8 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   const D3DSURFACE_DESC& d = target->Desc();
   viewport_ = {0, 0, d.Width, d.Height, 0.0f, 1.0f};
   rasterDirty_ = true;  // viewport and the alpha write mask follow the target
-  Bump(QV_U_TRANSFORM);
+  Bump(QV_U_PROJECTION);  // the viewport uniform
+  Bump(QV_U_MISC);       // point sizes scale with the viewport height
   return D3D_OK;
 }
 
@@ -261,7 +322,9 @@ HRESULT GlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR co
     if (mask != 0) glClear(mask);
   }
   glDisable(GL_SCISSOR_TEST);
+  ForgetRasterMasks();
   rasterDirty_ = true;  // masks go back to the render states
+  QvGlCheck("Clear");
   return D3D_OK;
 }
 
@@ -284,7 +347,11 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
   glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
   glReadPixels(0, 0, s.Width, s.Height, GL_BGRA, GL_UNSIGNED_BYTE, bits);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_.fbo);
+  // Making the source's framebuffer may have bound it for drawing too: the render target
+  // gets both bindings back.
+  gl_.fbo = ~0u;
+  BindRenderTarget();
+  QvGlCheck("GetRenderTargetData");
   if (source->Opaque()) {
     for (UINT y = 0; y < s.Height; ++y) {
       uint8_t* row = bits + static_cast<size_t>(y) * pitch;
@@ -297,20 +364,47 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
 // ---------------------------------------------------------------------------------------
 // Resource creation
 
+bool GlDevice::FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const {
+  std::string big;
+  if (width > static_cast<UINT>(limit) || height > static_cast<UINT>(limit)) {
+    big = std::to_string(width) + "x" + std::to_string(height) + " is larger than the driver's limit " +
+          std::to_string(limit);
+  } else if (usage & D3DUSAGE_RENDERTARGET) {
+    big = TargetTooLarge(width, height);
+  }
+  if (big.empty()) return true;
+  std::fprintf(stderr, "render device: %s %s\n", what, big.c_str());
+  return false;
+}
+
+// A render-target texture gets its framebuffers now, so an unusable one fails its creation.
+bool GlDevice::RenderTargetComplete(GlTextureBase* texture, UINT faces) {
+  bool complete = true;
+  for (UINT face = 0; face < faces && complete; ++face) complete = texture->RenderTargetComplete(face);
+  gl_.fbo = ~0u;  // the checks bound other framebuffers
+  BindRenderTarget();
+  return complete;
+}
+
 HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
                                 IDirect3DTexture9** texture, void**) {
   if (texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   GlFormat gl;
-  if (width == 0 || height == 0 || width > 8192 || height > 8192 || !QvGlFormatOf(format, &gl)) {
-    return D3DERR_INVALIDCALL;
-  }
+  if (width == 0 || height == 0 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
+  if (!FitsTextureLimits("texture", width, height, usage, limits_.texture)) return D3DERR_INVALIDCALL;
   UINT full = 1;
   while ((std::max(width, height) >> full) != 0) ++full;
   if (levels == 0 || levels > full) levels = full;
   if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
   context_.MakeCurrent();
-  *texture = new GlTexture(this, width, height, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  auto* made = new GlTexture(this, width, height, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  if (!RenderTargetComplete(made, 1)) {
+    made->Release();
+    return D3DERR_NOTAVAILABLE;
+  }
+  *texture = made;
+  QvGlCheck("CreateTexture");
   return D3D_OK;
 }
 
@@ -319,13 +413,20 @@ HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORM
   if (texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   GlFormat gl;
-  if (edge == 0 || edge > 8192 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
+  if (edge == 0 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
+  if (!FitsTextureLimits("cube texture", edge, edge, usage, limits_.cubeTexture)) return D3DERR_INVALIDCALL;
   UINT full = 1;
   while ((edge >> full) != 0) ++full;
   if (levels == 0 || levels > full) levels = full;
   if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
   context_.MakeCurrent();
-  *texture = new GlCubeTexture(this, edge, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  auto* made = new GlCubeTexture(this, edge, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  if (!RenderTargetComplete(made, 6)) {
+    made->Release();
+    return D3DERR_NOTAVAILABLE;
+  }
+  *texture = made;
+  QvGlCheck("CreateCubeTexture");
   return D3D_OK;
 }
 
@@ -356,7 +457,10 @@ HRESULT GlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   GlFormat gl;
-  if (width == 0 || height == 0 || width > 8192 || height > 8192 || !QvGlFormatOf(format, &gl)) {
+  if (width == 0 || height == 0 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
+  // Read-backs land here, so it is held to the render target limit.
+  if (const std::string big = TargetTooLarge(width, height); !big.empty()) {
+    std::fprintf(stderr, "render device: CreateOffscreenPlainSurface: %s\n", big.c_str());
     return D3DERR_INVALIDCALL;
   }
   *surface = new GlPlainSurface(this, width, height, format, pool, gl.bytesPerPixel);
@@ -407,4 +511,15 @@ const std::string& GlDevice::BodyOf(void* self, uint32_t id) {
   auto& bodies = static_cast<GlDevice*>(self)->shaderBodies_;
   auto found = bodies.find(id);
   return found == bodies.end() ? empty : found->second;
+}
+
+HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built) {
+  if (built != nullptr) *built = 0;
+  context_.MakeCurrent();
+  unsigned count = 0;
+  const bool ours = programs_.WarmUp(list, bytes, &count);
+  gl_.program = ~0u;  // building a program makes it current
+  keyDirty_ = true;
+  if (built != nullptr) *built = count;
+  return ours ? D3D_OK : D3DERR_INVALIDCALL;
 }

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 namespace {
 
-constexpr UINT kUpBufferBytes = 4u << 20;
+constexpr uint64_t kUpDrawLimit = 64u << 20;  // one DrawPrimitiveUP call
 
 float Float(DWORD bits) {
   float f;
@@ -198,8 +199,11 @@ void GlDevice::UploadUniforms(QvGlProgram* p) {
     p->seen[QV_U_TRANSFORM] = gen_[QV_U_TRANSFORM];
     if (derivedTransformGen_ != gen_[QV_U_TRANSFORM]) UpdateDerivedTransforms();
     if (p->worldView >= 0) glUniformMatrix4fv(p->worldView, 1, GL_FALSE, worldView_);
-    if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &proj_._11);
     if (p->normalMatrix >= 0) glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, normalMatrix_);
+  }
+  if (p->seen[QV_U_PROJECTION] != gen_[QV_U_PROJECTION]) {
+    p->seen[QV_U_PROJECTION] = gen_[QV_U_PROJECTION];
+    if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &proj_._11);
     if (p->viewport >= 0) {
       glUniform4f(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width),
                   float(viewport_.Height));
@@ -253,54 +257,88 @@ void GlDevice::UploadUniforms(QvGlProgram* p) {
   }
 }
 
+namespace {
+// Sets a capability only when it differs from what OpenGL has.
+void Toggle(GLenum cap, bool on, int* shadow) {
+  if (*shadow == int(on)) return;
+  if (on) glEnable(cap);
+  else glDisable(cap);
+  *shadow = int(on);
+}
+}  // namespace
+
+// Sends only the raster state that differs from what OpenGL has (see RasterShadow).
 void GlDevice::ApplyRaster() {
   rasterDirty_ = false;
-  glViewport(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
-  glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-  if (rs_[D3DRS_ZENABLE] != D3DZB_FALSE) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(Compare(rs_[D3DRS_ZFUNC]));
-  } else {
-    glDisable(GL_DEPTH_TEST);
+  RasterShadow& g = raster_;
+  const GLint vp[4] = {GLint(viewport_.X), GLint(viewport_.Y), GLint(viewport_.Width), GLint(viewport_.Height)};
+  if (std::memcmp(vp, g.viewport, sizeof vp) != 0) {
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    std::memcpy(g.viewport, vp, sizeof vp);
   }
-  glDepthMask(rs_[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-  if (rs_[D3DRS_ALPHABLENDENABLE]) {
-    glEnable(GL_BLEND);
+  if (g.depthRange[0] != viewport_.MinZ || g.depthRange[1] != viewport_.MaxZ) {
+    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+    g.depthRange[0] = viewport_.MinZ;
+    g.depthRange[1] = viewport_.MaxZ;
+  }
+  const bool depth = rs_[D3DRS_ZENABLE] != D3DZB_FALSE;
+  Toggle(GL_DEPTH_TEST, depth, &g.depthTest);
+  if (depth && g.depthFunc != Compare(rs_[D3DRS_ZFUNC])) glDepthFunc(g.depthFunc = Compare(rs_[D3DRS_ZFUNC]));
+  const int depthMask = rs_[D3DRS_ZWRITEENABLE] ? 1 : 0;
+  if (g.depthMask != depthMask) glDepthMask((g.depthMask = depthMask) != 0 ? GL_TRUE : GL_FALSE);
+  const bool blend = rs_[D3DRS_ALPHABLENDENABLE] != 0;
+  Toggle(GL_BLEND, blend, &g.blend);
+  if (blend) {
     const bool separate = rs_[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-    glBlendFuncSeparate(BlendFactor(rs_[D3DRS_SRCBLEND]), BlendFactor(rs_[D3DRS_DESTBLEND]),
-                        BlendFactor(rs_[separate ? D3DRS_SRCBLENDALPHA : D3DRS_SRCBLEND]),
-                        BlendFactor(rs_[separate ? D3DRS_DESTBLENDALPHA : D3DRS_DESTBLEND]));
-    glBlendEquationSeparate(BlendOp(rs_[D3DRS_BLENDOP]),
-                            BlendOp(rs_[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]));
-  } else {
-    glDisable(GL_BLEND);
+    const GLenum f[4] = {BlendFactor(rs_[D3DRS_SRCBLEND]), BlendFactor(rs_[D3DRS_DESTBLEND]),
+                         BlendFactor(rs_[separate ? D3DRS_SRCBLENDALPHA : D3DRS_SRCBLEND]),
+                         BlendFactor(rs_[separate ? D3DRS_DESTBLENDALPHA : D3DRS_DESTBLEND])};
+    if (std::memcmp(f, g.blendFunc, sizeof f) != 0) {
+      glBlendFuncSeparate(f[0], f[1], f[2], f[3]);
+      std::memcpy(g.blendFunc, f, sizeof f);
+    }
+    const GLenum e[2] = {BlendOp(rs_[D3DRS_BLENDOP]), BlendOp(rs_[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP])};
+    if (e[0] != g.blendOp[0] || e[1] != g.blendOp[1]) {
+      glBlendEquationSeparate(e[0], e[1]);
+      g.blendOp[0] = e[0];
+      g.blendOp[1] = e[1];
+    }
   }
   // Rows are stored top first, which mirrors the picture: a triangle clockwise on screen is
-  // counter-clockwise for OpenGL.
-  glFrontFace(GL_CCW);
-  if (rs_[D3DRS_CULLMODE] == D3DCULL_CW) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-  } else if (rs_[D3DRS_CULLMODE] == D3DCULL_CCW) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-  } else {
-    glDisable(GL_CULL_FACE);
+  // counter-clockwise for OpenGL (glFrontFace stays GL_CCW).
+  const DWORD cull = rs_[D3DRS_CULLMODE];
+  Toggle(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW, &g.cull);
+  if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
+    const GLenum face = cull == D3DCULL_CW ? GL_FRONT : GL_BACK;
+    if (g.cullFace != face) glCullFace(g.cullFace = face);
   }
   const DWORD fill = rs_[D3DRS_FILLMODE];
-  glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+  const GLenum mode = fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+  if (g.polygonMode != mode) glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = mode);
   const DWORD write = rs_[D3DRS_COLORWRITEENABLE];
-  const bool opaque = renderTarget_->Opaque();
-  glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0 && !opaque);
-  if (rs_[D3DRS_STENCILENABLE]) {
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(Compare(rs_[D3DRS_STENCILFUNC]), static_cast<GLint>(rs_[D3DRS_STENCILREF]),
-                  rs_[D3DRS_STENCILMASK]);
-    glStencilOp(StencilOp(rs_[D3DRS_STENCILFAIL]), StencilOp(rs_[D3DRS_STENCILZFAIL]),
-                StencilOp(rs_[D3DRS_STENCILPASS]));
-    glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
-  } else {
-    glDisable(GL_STENCIL_TEST);
+  const int colorMask = int(write & 7) | ((write & 8) != 0 && !renderTarget_->Opaque() ? 8 : 0);
+  if (g.colorMask != colorMask) {
+    glColorMask((colorMask & 1) != 0, (colorMask & 2) != 0, (colorMask & 4) != 0, (colorMask & 8) != 0);
+    g.colorMask = colorMask;
+  }
+  const bool stencil = rs_[D3DRS_STENCILENABLE] != 0;
+  Toggle(GL_STENCIL_TEST, stencil, &g.stencilTest);
+  if (stencil) {
+    const GLuint func[3] = {Compare(rs_[D3DRS_STENCILFUNC]), rs_[D3DRS_STENCILREF], rs_[D3DRS_STENCILMASK]};
+    if (std::memcmp(func, g.stencilFunc, sizeof func) != 0) {
+      glStencilFunc(func[0], static_cast<GLint>(func[1]), func[2]);
+      std::memcpy(g.stencilFunc, func, sizeof func);
+    }
+    const GLenum ops[3] = {StencilOp(rs_[D3DRS_STENCILFAIL]), StencilOp(rs_[D3DRS_STENCILZFAIL]),
+                           StencilOp(rs_[D3DRS_STENCILPASS])};
+    if (std::memcmp(ops, g.stencilOp, sizeof ops) != 0) {
+      glStencilOp(ops[0], ops[1], ops[2]);
+      std::memcpy(g.stencilOp, ops, sizeof ops);
+    }
+    if (!g.stencilWriteKnown || g.stencilWrite != rs_[D3DRS_STENCILWRITEMASK]) {
+      glStencilMask(g.stencilWrite = rs_[D3DRS_STENCILWRITEMASK]);
+      g.stencilWriteKnown = true;
+    }
   }
 }
 
@@ -344,41 +382,66 @@ void GlDevice::ApplySamplers() {
   samplerDirty_ = 0;
 }
 
+// One vertex array object per buffer, vertex format, offset and stride: the attributes are
+// specified once, and a switch between buffers is one bind.
 void GlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
-  if (!inputDirty_ && gl_.inputBuffer == buffer && gl_.inputBase == base && gl_.inputStride == stride &&
-      gl_.inputFvf == fvf_) {
-    return;
-  }
+  const VertexInputKey key{buffer, fvf_, base, stride};
+  if (!inputDirty_ && currentInput_ != nullptr && currentInputKey_ == key) return;
   inputDirty_ = false;
-  gl_.inputBuffer = buffer;
-  gl_.inputBase = base;
-  gl_.inputStride = stride;
-  gl_.inputFvf = fvf_;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  bool used[QV_ATTR_COUNT] = {};
-  auto attrib = [&](unsigned slot, GLint size, GLenum type, GLboolean normalized, UINT offset) {
-    glVertexAttribPointer(slot, size, type, normalized, stride, reinterpret_cast<const void*>(uintptr_t(base + offset)));
-    glEnableVertexAttribArray(slot);
-    used[slot] = true;
-  };
-  const DWORD fvf = fvf_;
-  GLint posSize = 0;
-  UINT offset = PositionBytes(fvf, &posSize);
-  if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
-  if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
-  if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
-  // Colours are ARGB words: B, G, R, A bytes.
-  if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
-  if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
-  const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
-  for (DWORD i = 0; i < sets; ++i) {
-    const GLint n = CoordFloats(fvf, i);
-    attrib(QV_ATTR_TEXCOORD0 + i, n, GL_FLOAT, GL_FALSE, offset);
-    offset += 4 * n;
+  auto found = vertexArrays_.find(key);
+  if (found == vertexArrays_.end()) {
+    VertexArray made;
+    glGenVertexArrays(1, &made.id);
+    glBindVertexArray(made.id);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    auto attrib = [&](unsigned slot, GLint size, GLenum type, GLboolean normalized, UINT offset) {
+      glVertexAttribPointer(slot, size, type, normalized, stride,
+                            reinterpret_cast<const void*>(uintptr_t(base + offset)));
+      glEnableVertexAttribArray(slot);
+    };
+    const DWORD fvf = fvf_;
+    GLint posSize = 0;
+    UINT offset = PositionBytes(fvf, &posSize);
+    if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
+    if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
+    if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
+    // Colours are ARGB words: B, G, R, A bytes.
+    if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+    if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+    const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
+    for (DWORD i = 0; i < sets; ++i) {
+      const GLint n = CoordFloats(fvf, i);
+      attrib(QV_ATTR_TEXCOORD0 + i, n, GL_FLOAT, GL_FALSE, offset);
+      offset += 4 * n;
+    }
+    found = vertexArrays_.emplace(key, made).first;
+  } else {
+    glBindVertexArray(found->second.id);
   }
-  for (unsigned slot = 0; slot < QV_ATTR_COUNT; ++slot) {
-    if (!used[slot]) glDisableVertexAttribArray(slot);
+  currentInputKey_ = key;
+  currentInput_ = &found->second;
+}
+
+// The index buffer is part of the bound vertex array object.
+void GlDevice::ApplyIndices(GLuint buffer) {
+  if (currentInput_->elements == buffer) return;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  currentInput_->elements = buffer;
+}
+
+void GlDevice::ForgetBuffer(GLuint id) {
+  // Names are reused: a vertex array object must never outlive the buffer it reads.
+  for (auto it = vertexArrays_.begin(); it != vertexArrays_.end();) {
+    if (it->second.elements == id) it->second.elements = ~0u;
+    if (it->first.buffer == id) {
+      if (currentInput_ == &it->second) currentInput_ = nullptr;
+      glDeleteVertexArrays(1, &it->second.id);
+      it = vertexArrays_.erase(it);
+    } else {
+      ++it;
+    }
   }
+  if (currentInput_ == nullptr) glBindVertexArray(vao_);
 }
 
 bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
@@ -414,6 +477,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
   glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
+  QvGlCheck("DrawPrimitive");
   return D3D_OK;
 }
 
@@ -430,9 +494,10 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   const bool wide = ib->Format() == D3DFMT_INDEX32;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->Id());
+  ApplyIndices(ib->Id());
   glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)), baseVertexIndex);
+  QvGlCheck("DrawIndexedPrimitive");
   return D3D_OK;
 }
 
@@ -440,7 +505,12 @@ GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* first
   UINT offset = (upOffset_ + stride - 1) / stride * stride;
   glBindBuffer(GL_COPY_WRITE_BUFFER, upBuffer_);
   GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
-  if (offset + bytes > kUpBufferBytes) {
+  if (bytes > upBytes_ / 2) {
+    while (bytes > upBytes_ / 2) upBytes_ *= 2;
+    glBufferData(GL_COPY_WRITE_BUFFER, upBytes_, nullptr, GL_STREAM_DRAW);  // fresh, larger storage
+    offset = 0;
+  }
+  if (offset + bytes > upBytes_) {
     offset = 0;  // wrap: start on fresh storage
     access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
   }
@@ -460,7 +530,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     return D3DERR_INVALIDCALL;
   }
   const uint64_t bytes = uint64_t(vertices) * vertexStride;
-  if (bytes > kUpBufferBytes / 2) return D3DERR_INVALIDCALL;
+  if (bytes > kUpDrawLimit) return D3DERR_INVALIDCALL;
   // The call leaves stream 0 unset, as its model does.
   if (stream_ != nullptr || streamOffset_ != 0 || streamStride_ != 0) {
     stream_ = nullptr;
@@ -473,5 +543,6 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   const GLuint buffer = StreamUp(vertexData, static_cast<UINT>(bytes), vertexStride, &first);
   ApplyVertexInput(buffer, 0, vertexStride);
   glDrawArrays(mode, static_cast<GLint>(first), vertices);
+  QvGlCheck("DrawPrimitiveUP");
   return D3D_OK;
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/program_warm_up.h"
+#include "platform/d3d9/shader_link_check.h"
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/ff_glsl.h"
@@ -21,7 +23,7 @@
 #include "platform/d3d9/gl/gl_program.h"
 #include "platform/d3d9/gl/gl_resources.h"
 
-class GlDevice final : public IDirect3DDevice9 {
+class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck, public IQvProgramWarmUp {
  public:
   GlDevice() = default;
   // Makes the window, context and back buffer; false with a message when it cannot.
@@ -100,17 +102,31 @@ class GlDevice final : public IDirect3DDevice9 {
   HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
   HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
+  HRESULT ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) override;
+  HRESULT WarmUpPrograms(const void* list, size_t bytes, UINT* built) override;
 
   // Called by resources.
   void MakeCurrent() { context_.MakeCurrent(); }
   void Forget(const void* resource);        // a resource is going away: drop every binding of it
   void ForgetTextureId(GLuint id);
+  void ForgetBuffer(GLuint id);  // a vertex or index buffer is being deleted
   GLuint DepthRenderbuffer() const { return autoDepth_ ? depthRb_ : 0; }
   size_t ProgramCount() const { return programs_.Size(); }
 
+  // The driver's limits, read once when the device is made.
+  struct Limits {
+    GLint texture = 0, cubeTexture = 0, renderbuffer = 0, viewport[2] = {}, attributes = 0, textureUnits = 0;
+  };
+  const Limits& GlLimits() const { return limits_; }
+
  private:
   ~GlDevice() override;
-  void CreateBackBuffer(UINT width, UINT height);
+  bool ReadLimits(std::string* error);
+  // Why a render target (or back buffer) of width x height cannot be made; empty when it can.
+  std::string TargetTooLarge(UINT width, UINT height) const;
+  bool CreateBackBuffer(UINT width, UINT height);
+  bool FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const;
+  bool RenderTargetComplete(GlTextureBase* texture, UINT faces);
   void ResetState();
   void BindRenderTarget();
   bool PrepareDraw(D3DPRIMITIVETYPE type);
@@ -118,6 +134,7 @@ class GlDevice final : public IDirect3DDevice9 {
   void ApplyTextures();
   void ApplySamplers();
   void ApplyVertexInput(GLuint buffer, UINT baseOffset, UINT stride);
+  void ApplyIndices(GLuint buffer);
   void UploadUniforms(QvGlProgram* p);
   void UpdateDerivedTransforms();
   void UpdateDerivedLighting();
@@ -128,12 +145,15 @@ class GlDevice final : public IDirect3DDevice9 {
 
   ULONG refs_ = 1;
   GlContext context_;
+  Limits limits_;
   D3DPRESENT_PARAMETERS params_{};
   bool autoDepth_ = false;
 
   // OpenGL objects owned by the device.
   GLuint vao_ = 0, backFbo_ = 0, backColor_ = 0, depthRb_ = 0, upBuffer_ = 0;
-  UINT upOffset_ = 0;
+  // The ring DrawPrimitiveUP vertices go through. The scenes draw quads through it, so it
+  // starts small and grows when a draw needs more than half of it.
+  UINT upOffset_ = 0, upBytes_ = 256u << 10;
   GLuint samplers_[QV_MAX_TEXTURE_STAGES] = {};
   std::unique_ptr<GlBackBufferSurface> backBuffer_;
 
@@ -165,7 +185,7 @@ class GlDevice final : public IDirect3DDevice9 {
   // What has to be redone before the next draw.
   bool keyDirty_ = true, rasterDirty_ = true, inputDirty_ = true;
   uint32_t textureDirty_ = 0xFF, samplerDirty_ = 0xFF;
-  uint32_t gen_[QV_U_COUNT] = {1, 1, 1, 1, 1, 1, 1};
+  uint32_t gen_[QV_U_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1};
   uint32_t derivedTransformGen_ = 0, derivedLightingGen_ = 0;
   D3DPRIMITIVETYPE lastPrimitive_ = D3DPT_TRIANGLELIST;
   QvGlProgram* program_ = nullptr;
@@ -176,11 +196,51 @@ class GlDevice final : public IDirect3DDevice9 {
   float lightDir_[8][3] = {}, lightDiffuse_[8][4] = {}, ambientLight_[4] = {};
   uint32_t directionalLights_ = 0;
 
+  // The raster state OpenGL has now; -1 / 0 / ~0 mean not known. Calls outside ApplyRaster
+  // that change masks (Clear, the back buffer) forget them with ForgetRasterMasks.
+  struct RasterShadow {
+    GLint viewport[4] = {-1, -1, -1, -1};
+    float depthRange[2] = {-1, -1};
+    int depthTest = -1, depthMask = -1, blend = -1, cull = -1, stencilTest = -1, colorMask = -1;
+    GLenum depthFunc = 0, cullFace = 0, polygonMode = 0;
+    GLenum blendFunc[4] = {}, blendOp[2] = {};
+    GLuint stencilFunc[3] = {~0u, ~0u, ~0u};
+    GLenum stencilOp[3] = {};
+    GLuint stencilWrite = 0;
+    bool stencilWriteKnown = false;
+  } raster_;
+  void ForgetRasterMasks() {
+    raster_.depthMask = raster_.colorMask = -1;
+    raster_.stencilWriteKnown = false;
+  }
+
+  // Vertex array objects by what they read.
+  struct VertexInputKey {
+    GLuint buffer;
+    DWORD fvf;
+    UINT base, stride;
+    bool operator==(const VertexInputKey&) const = default;
+  };
+  struct VertexInputHash {
+    size_t operator()(const VertexInputKey& k) const {
+      uint64_t h = k.buffer;
+      h = h * 0x9E3779B97F4A7C15ull ^ k.fvf;
+      h = h * 0x9E3779B97F4A7C15ull ^ k.base;
+      h = h * 0x9E3779B97F4A7C15ull ^ k.stride;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  struct VertexArray {
+    GLuint id = 0;
+    GLuint elements = ~0u;  // the index buffer bound in it; ~0: not known
+  };
+  std::unordered_map<VertexInputKey, VertexArray, VertexInputHash> vertexArrays_;
+  VertexArray* currentInput_ = nullptr;
+  VertexInputKey currentInputKey_{};
+
   // What OpenGL has now, to skip repeated calls.
   struct Shadow {
-    GLuint program = ~0u, fbo = ~0u, inputBuffer = ~0u;
-    DWORD inputFvf = ~0u;
-    UINT inputBase = ~0u, inputStride = ~0u;
+    GLuint program = ~0u, fbo = ~0u;
     GLuint unit2d[QV_MAX_TEXTURE_STAGES] = {}, unitCube[QV_MAX_TEXTURE_STAGES] = {};
   } gl_;
 };

@@ -148,7 +148,7 @@ HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* mat
   int group = QV_U_TRANSFORM;
   if (state == D3DTS_WORLD) slot = &world_;
   else if (state == D3DTS_VIEW) slot = &view_;
-  else if (state == D3DTS_PROJECTION) slot = &proj_;
+  else if (state == D3DTS_PROJECTION) slot = &proj_, group = QV_U_PROJECTION;
   else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QV_MAX_TEXTURE_STAGES) {
     slot = &texMatrix_[state - D3DTS_TEXTURE0];
     group = QV_U_TEXMATRIX;
@@ -183,7 +183,7 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   if (std::memcmp(viewport, &viewport_, sizeof viewport_) == 0) return D3D_OK;
   viewport_ = *viewport;
   rasterDirty_ = true;
-  Bump(QV_U_TRANSFORM);
+  Bump(QV_U_PROJECTION);
   Bump(QV_U_MISC);  // point sizes scale with the viewport height
   return D3D_OK;
 }
@@ -402,4 +402,19 @@ HRESULT GlDevice::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
   if (data == nullptr || start > 32 || count > 32 - start) return D3DERR_INVALIDCALL;
   std::memcpy(data, psConst_[start], count * 16);
   return D3D_OK;
+}
+
+// Builds (or finds) the program the next draw would use with these shaders, so a pair that
+// does not link fails here, before anything is drawn with it.
+HRESULT GlDevice::ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) {
+  auto* vs = dynamic_cast<GlVertexShader*>(vertex);
+  auto* ps = dynamic_cast<GlPixelShader*>(pixel);
+  if ((vertex != nullptr && vs == nullptr) || (pixel != nullptr && ps == nullptr)) return D3DERR_INVALIDCALL;
+  context_.MakeCurrent();
+  uint32_t directional = 0;
+  for (DWORD index : enabledLights_) directional += lights_[index].Type == D3DLIGHT_DIRECTIONAL;
+  const QvFFInputs in{rs_, tss_, texKinds_, fvf_, lastPrimitive_, vs ? vs->Id() : 0u, ps ? ps->Id() : 0u, directional};
+  const QvGlProgram* program = programs_.Get(QvBuildFFKey(in));
+  gl_.program = ~0u;  // building may have changed the current program
+  return program != nullptr && program->id != 0 ? D3D_OK : D3DERR_NOTAVAILABLE;
 }

@@ -20,6 +20,8 @@ void QvFillGlCaps(D3DCAPS9* caps) {
   caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPMAP;
   caps->TextureFilterCaps = caps->CubeTextureFilterCaps = 0x03030300;
   caps->TextureAddressCaps = 0x1F;
+  // Before a device exists: what every OpenGL 3.3 driver we know takes. A device reports its
+  // driver's own limit (GL_MAX_TEXTURE_SIZE).
   caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
   caps->MaxTextureBlendStages = caps->MaxSimultaneousTextures = QV_MAX_TEXTURE_STAGES;
   caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |

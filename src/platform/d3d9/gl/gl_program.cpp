@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/ff_glsl.h"
+#include "platform/d3d9/gl/gl_debug.h"
 
 namespace {
 
@@ -106,14 +109,69 @@ QvProgramCache::QvProgramCache(BodyLookup lookup, void* owner) : lookup_(lookup)
 
 QvGlProgram* QvProgramCache::Get(const QvFFKey& key) {
   auto found = programs_.find(key);
-  if (found != programs_.end()) return found->second.get();
+  QvGlProgram* program = found != programs_.end() ? found->second.get() : Build(key);
+  if (!program->drawn) {
+    program->drawn = true;
+    drawnOrder_.push_back(key);
+  }
+  return program;
+}
 
+namespace {
+// The list: a tag, the key size of this build, the count, then the keys as they are in memory
+// (zeroed padding included: keys are memset before they are filled).
+constexpr char kListTag[4] = {'Q', 'V', 'P', 'K'};
+struct ListHeader {
+  char tag[4];
+  uint32_t keyBytes;
+  uint32_t count;
+};
+}  // namespace
+
+std::string QvProgramCache::DrawnList() const {
+  ListHeader header{{kListTag[0], kListTag[1], kListTag[2], kListTag[3]}, uint32_t(sizeof(QvFFKey)),
+                    uint32_t(drawnOrder_.size())};
+  std::string list(reinterpret_cast<const char*>(&header), sizeof header);
+  for (const QvFFKey& key : drawnOrder_) list.append(reinterpret_cast<const char*>(&key), sizeof key);
+  return list;
+}
+
+bool QvProgramCache::WarmUp(const void* list, size_t bytes, unsigned* built) {
+  *built = 0;
+  ListHeader header{};
+  if (list == nullptr || bytes < sizeof header) return false;
+  std::memcpy(&header, list, sizeof header);
+  if (std::memcmp(header.tag, kListTag, sizeof kListTag) != 0 || header.keyBytes != sizeof(QvFFKey) ||
+      (bytes - sizeof header) / sizeof(QvFFKey) != header.count || (bytes - sizeof header) % sizeof(QvFFKey) != 0) {
+    return false;
+  }
+  const auto* at = static_cast<const char*>(list) + sizeof header;
+  for (uint32_t i = 0; i < header.count; ++i, at += sizeof(QvFFKey)) {
+    QvFFKey key;
+    std::memcpy(&key, at, sizeof key);
+    if (programs_.count(key) != 0) continue;
+    if ((key.vsId != 0 && lookup_(owner_, key.vsId).empty()) || (key.psId != 0 && lookup_(owner_, key.psId).empty())) {
+      continue;  // a shader this run did not make
+    }
+    Build(key);
+    ++*built;
+  }
+  return true;
+}
+
+QvGlProgram* QvProgramCache::Build(const QvFFKey& key) {
   const std::string vs = key.vsId ? QvUserVertexSource(lookup_(owner_, key.vsId)) : QvFFVertexSource(key);
   const std::string fs = key.psId ? QvUserPixelSource(lookup_(owner_, key.psId), key) : QvFFPixelSource(key);
   std::string log;
   auto program = QvBuildProgram(vs, fs, &log);
-  if (program->id == 0) std::fprintf(stderr, "render device: program for [%s] failed:\n%s\n",
-                                     QvDescribeKey(key).c_str(), log.c_str());
+  QvNoteProgramBuilt();
+  if (program->id == 0) {
+    program->log = log;
+    // Validation fails for it and the effect falls back; the reason is for whoever debugs.
+    if (QvGlDebugRequested()) {
+      std::fprintf(stderr, "render device: program for [%s] failed:\n%s\n", QvDescribeKey(key).c_str(), log.c_str());
+    }
+  }
   if (!dumpDir_.empty()) {
     char name[32];
     std::snprintf(name, sizeof name, "/key_%016zx", QvFFKeyHash{}(key));

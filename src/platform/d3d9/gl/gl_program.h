@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
@@ -12,7 +13,8 @@
 // Groups of uniform data; each has a generation number on the device and each program
 // remembers the generation it last received, so an unchanged group costs one compare.
 enum QvUniformGroup : int {
-  QV_U_TRANSFORM = 0,  // world-view, projection, normal matrix, viewport
+  QV_U_TRANSFORM = 0,  // world-view and normal matrix: they change with every object
+  QV_U_PROJECTION,     // projection and viewport: they change with the camera or target
   QV_U_TEXMATRIX,
   QV_U_LIGHTING,       // material, ambient, lights
   QV_U_FOG,
@@ -29,6 +31,8 @@ struct QvGlProgram {
   GLint fogParams = -1, fogColor = -1, pointParams = -1, pointScale = -1, tfactor = -1, alphaRef = -1;
   GLint vc = -1, pc = -1;
   uint32_t seen[QV_U_COUNT] = {};
+  std::string log;  // the compiler's and linker's messages when it did not build
+  bool drawn = false;  // asked for by a draw or a validation, not only built ahead
   ~QvGlProgram();
 };
 
@@ -43,12 +47,25 @@ class QvProgramCache {
   using BodyLookup = const std::string& (*)(void* owner, uint32_t id);
   QvProgramCache(BodyLookup lookup, void* owner);
 
+  // The program of key, built on first use; marks it drawn.
   QvGlProgram* Get(const QvFFKey& key);
   size_t Size() const { return programs_.size(); }
-  void Clear() { programs_.clear(); }
+  void Clear() {
+    programs_.clear();
+    drawnOrder_.clear();
+  }
+
+  // The keys drawn with so far, as a list WarmUp takes.
+  std::string DrawnList() const;
+  // Builds the programs of a DrawnList that are not here yet, skipping keys whose user
+  // shaders this device does not have. False when the list is not one of this build.
+  bool WarmUp(const void* list, size_t bytes, unsigned* built);
 
  private:
+  QvGlProgram* Build(const QvFFKey& key);
+
   std::unordered_map<QvFFKey, std::unique_ptr<QvGlProgram>, QvFFKeyHash> programs_;
+  std::vector<QvFFKey> drawnOrder_;
   BodyLookup lookup_;
   void* owner_;
   std::string dumpDir_;

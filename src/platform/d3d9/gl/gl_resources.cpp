@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 template <class Interface>
@@ -65,7 +66,7 @@ uint8_t* GlTextureSurface::CpuBits(int* pitch) {
 }
 
 GLuint GlTextureSurface::RenderFramebuffer() {
-  if (!(desc_.Usage & D3DUSAGE_RENDERTARGET)) return 0;
+  if (!(desc_.Usage & D3DUSAGE_RENDERTARGET) || incomplete_) return 0;
   if (fbo_ == 0) {
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -75,6 +76,10 @@ GLuint GlTextureSurface::RenderFramebuffer() {
     } else {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, owner_->Id(), level_);
     }
+    if (!QvFramebufferComplete("a render-target texture")) {
+      incomplete_ = true;
+      return 0;
+    }
   }
   return fbo_;
 }
@@ -83,6 +88,7 @@ void GlTextureSurface::AttachDepth(GLuint depthRenderbuffer) {
   if (attachedDepth_ == depthRenderbuffer) return;
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
   attachedDepth_ = depthRenderbuffer;
+  QvFramebufferComplete("a render-target texture with the depth buffer");
 }
 
 void GlBackBufferSurface::Resize(UINT width, UINT height, D3DFORMAT format, GLuint fbo) {
@@ -188,11 +194,24 @@ HRESULT GlTextureBase::LevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
   return D3D_OK;
 }
 
-uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch) {
+uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch, bool keep) {
   Level* l = LevelAt(face, level);
   if (l == nullptr) return nullptr;
   *pitch = static_cast<int>(l->width) * gl_.bytesPerPixel;
-  if (l->bits.empty()) l->bits.assign(static_cast<size_t>(*pitch) * l->height, 0);
+  if (l->bits.empty()) {
+    l->bits.assign(static_cast<size_t>(*pitch) * l->height, 0);
+    if (keep && (l->uploaded || l->generated)) {
+      // The copy was dropped after upload: the texture has the contents.
+      device_->MakeCurrent();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(Target(), id_);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+      const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+      glGetTexImage(image, static_cast<GLint>(level), gl_.uploadFormat, gl_.uploadType, l->bits.data());
+      device_->ForgetTextureId(0);
+    }
+  }
   return l->bits.data();
 }
 
@@ -200,7 +219,9 @@ HRESULT GlTextureBase::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const
   Level* l = LevelAt(face, level);
   if (l == nullptr || locked == nullptr || l->locked || (usage_ & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   int pitch = 0;
-  uint8_t* bits = LevelBits(face, level, &pitch);
+  // A whole-level lock that discards needs no read-back of what the texture holds.
+  const bool discard = (flags & D3DLOCK_DISCARD) != 0 && rect == nullptr;
+  uint8_t* bits = LevelBits(face, level, &pitch, !discard);
   size_t offset = 0;
   if (rect != nullptr) {
     if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(l->width) ||
@@ -235,13 +256,30 @@ void GlTextureBase::Upload(UINT face, UINT level) {
   const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
   // Rows go up top first: texture coordinate v = 0 is the first row in memory.
   glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, l->bits.data());
+  l->uploaded = true;
+  l->generated = false;
+  ++l->uploads;
   // Levels nobody fills follow level 0.
   if (level == 0 && levels_ > 1) {
     bool othersEmpty = true;
-    for (UINT i = 1; i < levels_; ++i) othersEmpty &= LevelAt(face, i)->bits.empty();
-    if (othersEmpty) glGenerateMipmap(target);
+    for (UINT i = 1; i < levels_; ++i) othersEmpty &= !LevelAt(face, i)->uploaded;
+    if (othersEmpty) {
+      glGenerateMipmap(target);
+      for (UINT i = 1; i < levels_; ++i) LevelAt(face, i)->generated = true;
+    }
   }
   device_->ForgetTextureId(0);
+  // Most pictures are written once: the texture keeps them, the copy goes. A texture
+  // written again keeps its copy from then on, so repeated locks do not read back.
+  if (!(usage_ & D3DUSAGE_DYNAMIC) && l->uploads == 1) std::vector<uint8_t>().swap(l->bits);
+}
+
+bool GlTextureBase::RenderTargetComplete(UINT face) {
+  if (!(usage_ & D3DUSAGE_RENDERTARGET)) return true;
+  Level* l = LevelAt(face, 0);
+  if (l == nullptr) return false;
+  if (!l->surface) l->surface = std::make_unique<GlTextureSurface>(this, face, 0);
+  return l->surface->RenderFramebuffer() != 0;
 }
 
 HRESULT GlTextureBase::Surface(UINT face, UINT level, IDirect3DSurface9** surface) {
@@ -275,7 +313,7 @@ GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
 // ---------------------------------------------------------------------------------------
 // Buffers
 
-GlBufferStore::GlBufferStore(UINT length, DWORD usage) : bits_(length, 0), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
+GlBufferStore::GlBufferStore(UINT length, DWORD usage) : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
   glGenBuffers(1, &id_);
   glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
@@ -286,9 +324,17 @@ GlBufferStore::~GlBufferStore() { glDeleteBuffers(1, &id_); }
 HRESULT GlBufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (data == nullptr) return D3DERR_INVALIDCALL;
   *data = nullptr;
-  if (locked_ || offset > bits_.size()) return D3DERR_INVALIDCALL;
-  if (size == 0) size = static_cast<UINT>(bits_.size()) - offset;
-  if (size > bits_.size() - offset) return D3DERR_INVALIDCALL;
+  if (locked_ || offset > length_) return D3DERR_INVALIDCALL;
+  if (size == 0) size = length_ - offset;
+  if (size > length_ - offset) return D3DERR_INVALIDCALL;
+  if (bits_.empty()) {
+    bits_.assign(length_, 0);
+    // The copy was dropped after upload; a lock that discards needs nothing back.
+    if (filled_ && !(flags & D3DLOCK_DISCARD)) {
+      glBindBuffer(GL_COPY_READ_BUFFER, id_);
+      glGetBufferSubData(GL_COPY_READ_BUFFER, 0, length_, bits_.data());
+    }
+  }
   locked_ = true;
   lockOffset_ = offset;
   lockSize_ = size;
@@ -319,6 +365,8 @@ HRESULT GlBufferStore::Unlock() {
     if (target != nullptr) std::memcpy(target, bits_.data() + lockOffset_, lockSize_);
   }
   glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+  filled_ = true;
+  if (!dynamic_ && ++uploads_ == 1) std::vector<uint8_t>().swap(bits_);
   return D3D_OK;
 }
 
@@ -327,9 +375,13 @@ GlVertexBuffer::GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD
   desc_ = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
 }
 
-GlVertexBuffer::~GlVertexBuffer() { device_->MakeCurrent(); }
+GlVertexBuffer::~GlVertexBuffer() {
+  device_->MakeCurrent();
+  device_->ForgetBuffer(Id());
+}
 
 HRESULT GlVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  device_->MakeCurrent();  // the lock may read the buffer back
   return store_.Lock(offset, size, data, flags);
 }
 
@@ -349,9 +401,13 @@ GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORM
   desc_ = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
 }
 
-GlIndexBuffer::~GlIndexBuffer() { device_->MakeCurrent(); }
+GlIndexBuffer::~GlIndexBuffer() {
+  device_->MakeCurrent();
+  device_->ForgetBuffer(Id());
+}
 
 HRESULT GlIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  device_->MakeCurrent();  // the lock may read the buffer back
   return store_.Lock(offset, size, data, flags);
 }
 

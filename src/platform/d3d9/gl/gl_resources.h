@@ -81,6 +81,7 @@ class GlTextureSurface final : public GlSurfaceBase {
   UINT face_, level_;
   GLuint fbo_ = 0;
   GLuint attachedDepth_ = ~0u;
+  bool incomplete_ = false;
 };
 
 // The device's back buffer; its references count on the device.
@@ -132,14 +133,22 @@ class GlTextureBase {
   HRESULT Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   HRESULT Unlock(UINT face, UINT level);
   HRESULT Surface(UINT face, UINT level, IDirect3DSurface9** surface);
-  uint8_t* LevelBits(UINT face, UINT level, int* pitch);
+  // For render targets: builds the framebuffer of level 0 of face and checks it.
+  bool RenderTargetComplete(UINT face);
+  // The level's lockable memory; holds the level's contents unless keep is false.
+  uint8_t* LevelBits(UINT face, UINT level, int* pitch, bool keep = true);
 
  protected:
   struct Level {
     UINT width = 0, height = 0;
-    std::vector<uint8_t> bits;  // the lockable copy, made on first lock
+    // The lockable copy: made on a lock, dropped after the first upload (the texture holds
+    // the picture; a later lock reads it back) unless the texture is DYNAMIC.
+    std::vector<uint8_t> bits;
     bool locked = false;
     bool readOnly = false;
+    bool uploaded = false;    // an unlock put contents of ours into the texture
+    bool generated = false;   // filled from level 0 by the driver
+    unsigned uploads = 0;
     std::unique_ptr<GlTextureSurface> surface;
   };
   Level* LevelAt(UINT face, UINT level);
@@ -204,12 +213,17 @@ class GlBufferStore {
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
   GLuint Id() const { return id_; }
-  UINT Length() const { return static_cast<UINT>(bits_.size()); }
+  UINT Length() const { return length_; }
 
  private:
   GLuint id_ = 0;
+  UINT length_;
+  // The lockable copy: dropped after the first upload unless the buffer is DYNAMIC (a later
+  // lock reads the buffer back, and a buffer written again keeps its copy from then on).
   std::vector<uint8_t> bits_;
   bool dynamic_;
+  bool filled_ = false;  // the buffer holds contents of ours
+  unsigned uploads_ = 0;
   bool locked_ = false;
   UINT lockOffset_ = 0, lockSize_ = 0;
   DWORD lockFlags_ = 0;
