@@ -170,6 +170,7 @@ void Part1Update(uint32_t) {
   // 1. Start-up.
   if (SceneStep == 0) {
     CurrentPart = 1;
+    ResetFlashes();
     SceneStep = 1;
     Part1Fog();
     d3d->ResetCamera(0, 0, -45);
@@ -197,7 +198,7 @@ void Part1Update(uint32_t) {
   } else if (SceneStep == 2) {
     // 4. The camera rushes forward into white, then the black strobe.
     d3d->CameraZ = static_cast<float>(s / 30.0 + SavedZ);
-    if (FlashSprite) FlashSprite->SetAlpha(FadingIn(s / 10.0));
+    SetFlash(FadingIn(s / 10.0), StepStartTime);
     if (t > 11350) BlackStrobeStep(BlinkStart, now);
   }
 
