@@ -69,7 +69,7 @@ TfrmSetup::TfrmSetup() {
   chbPostProcess.Hint = "Pixel Shader 2.0 required";
 
   // Off by default: the demo as it was made. Left, under the buttons, clear of the hint.
-  Place(chbReduceFlashing, 10, 160, 170, 17);
+  Place(chbReduceFlashing, 10, 156, 105, 17);
   chbReduceFlashing.Caption = "reduce flashing";
   chbReduceFlashing.Checked = false;
   chbReduceFlashing.Color = kWhite;
