@@ -14,6 +14,7 @@ int32_t ScreenRefresh = 0;
 bool FullScreen = false;
 bool VSync = false;
 bool PostProcess = false;
+bool ReduceFlashing = false;
 
 int32_t CurrentPart = 1;
 uint32_t SceneStep = 0;

@@ -27,6 +27,8 @@ extern int32_t ScreenRefresh;
 extern bool FullScreen;
 extern bool VSync;
 extern bool PostProcess;
+// Every white flash and black strobe at most three times a second and at half contrast.
+extern bool ReduceFlashing;
 
 // Scene sequencing.
 extern int32_t CurrentPart;       // 1 at start

@@ -107,6 +107,12 @@ void LoadDemo() {
     Player = new TzelBassPlayer(Engine->WindowHandle);
     Player->LoadMusic(MusicChannel, DataFileOrFirstPlace("Quorvendalix.ogg"));
     Player->SetVolume(100);
+    // Space stops the music with the clock, so both go on from the same place.
+    Engine->PauseChanged = [](bool paused) {
+      if (Player == nullptr) return;
+      if (paused) Player->Pause();
+      else Player->Resume();
+    };
     Sleep(1000);
   }
   if (FullScreen) Engine->SetCursorVisible(false);

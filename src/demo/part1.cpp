@@ -9,6 +9,7 @@
 #include "demo/scene_common.h"
 #include "demo/water_view.h"
 #include "demo/wrapped_bar.h"
+#include "engine/screen_scale.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_resource.h"
@@ -66,7 +67,7 @@ TzelSprite* BlankSprite(int32_t width, int32_t height, uint8_t r, uint8_t g, uin
   return sprite;
 }
 
-// A sprite from a picture entry, scaled with the screen width.
+// A sprite from a picture entry, drawn `scale` times its size.
 TzelSprite* PictureSprite(const char* entry, float scale) {
   ReadEntry(entry);
   auto* sprite = new TzelSprite(Engine->D3D);
@@ -100,9 +101,13 @@ void CreateSprites() {
   TitleSprite->SetX(W / 2 - static_cast<float>(TitleSprite->ImageWidth) * TitleSprite->Scale / 2);
   TitleSprite->SetY(B + B / 8);
   TitleSprite->SetAlpha(0);
-  BarcodeSprite = PlacedPictureSprite("vonalkod", scale, W - 128, B - 32);
-  GroupLogoSprite = PlacedPictureSprite("Lumbrix", scale, 10, B - 32);
-  EventLogoSprite = PlacedPictureSprite("Grendola", scale, 10, H - B - 32);
+  // The overlays sit on the edges of the bars, the barcode at the right edge of the picture:
+  // one scale for their size and their distances from those edges keeps each one whole
+  // at any size (at 800 x 600 it is 1).
+  const float o = ScreenScale(w, h);
+  BarcodeSprite = PlacedPictureSprite("vonalkod", o, W - 128 * o, B - 32 * o);
+  GroupLogoSprite = PlacedPictureSprite("Lumbrix", o, 10 * o, B - 32 * o);
+  EventLogoSprite = PlacedPictureSprite("Grendola", o, 10 * o, H - B - 32 * o);
   CreditSprite1 = PlacedPictureSprite("Pardune", scale, 20, B + 50);
   CreditSprite2 = PlacedPictureSprite("Tovmek", scale, 20, B + 50);
   CreditSprite3 = PlacedPictureSprite("Quil", scale, 20, B + 50);
@@ -165,6 +170,7 @@ void Part1Update(uint32_t) {
   // 1. Start-up.
   if (SceneStep == 0) {
     CurrentPart = 1;
+    ResetFlashes();
     SceneStep = 1;
     Part1Fog();
     d3d->ResetCamera(0, 0, -45);
@@ -192,7 +198,7 @@ void Part1Update(uint32_t) {
   } else if (SceneStep == 2) {
     // 4. The camera rushes forward into white, then the black strobe.
     d3d->CameraZ = static_cast<float>(s / 30.0 + SavedZ);
-    if (FlashSprite) FlashSprite->SetAlpha(FadingIn(s / 10.0));
+    SetFlash(FadingIn(s / 10.0), StepStartTime);
     if (t > 11350) BlackStrobeStep(BlinkStart, now);
   }
 

@@ -53,7 +53,7 @@ void BeatFlash(uint32_t now) {
     return;
   }
   if (now - BeatTime >= 811) BeatTime += 811;
-  FlashSprite->SetAlpha(FadingOut(now - BeatTime));
+  SetFlash(FadingOut(now - BeatTime), BeatTime);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void Part2Update(uint32_t) {
 
   switch (SceneStep) {
     case 1:
-      FlashSprite->SetAlpha(FadingOut(t / 2.0));
+      SetFlash(FadingOut(t / 2.0), SceneStartTime);
       break;
     case 2:
     case 4:

@@ -235,7 +235,7 @@ void Part3Update(uint32_t) {
 
   d3d->CameraX = static_cast<float>(std::cos(t / 4000.0));
   if (SceneStep == 1) {
-    FlashSprite->SetAlpha(FadingOut(ts / 4.0));
+    SetFlash(FadingOut(ts / 4.0), StepStartTime);
     BeatTime = now;
     d3d->CameraZ = static_cast<float>(-6.5 - t / 2000.0);
   }

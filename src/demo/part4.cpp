@@ -69,11 +69,11 @@ void Part4Update(uint32_t) {
 
   switch (SceneStep) {
     case 1:  // a white flash; the roll unwinds by 1/30 radian per second
-      FlashSprite->SetAlpha(FadingOut(s));
+      SetFlash(FadingOut(s), StepStartTime);
       d3d->CameraRoll = static_cast<float>(Radians(30.0f) - s / 30000.0);
       break;
     case 2:  // a white flash; the yaw cuts to 0.5 radian and swings slowly
-      FlashSprite->SetAlpha(FadingOut(s));
+      SetFlash(FadingOut(s), StepStartTime);
       d3d->CameraYaw = static_cast<float>(0.5 * std::cos(s / 8000.0));
       break;
     case 3:

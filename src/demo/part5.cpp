@@ -49,7 +49,7 @@ void Part5Update(uint32_t) {
 
   // 3. White clears within a quarter second; from the first second on, fade to black.
   if (SceneStep == 1) {
-    if (FlashSprite) FlashSprite->SetAlpha(FadingOut(t));
+    SetFlash(FadingOut(t), SceneStartTime);
     if (t > 1000) {
       if (FadeStart == 0) FadeStart = now;
       if (FadeSprite) FadeSprite->SetAlpha(FadingIn((now - FadeStart) / 10.0));

@@ -13,7 +13,48 @@ namespace scene {
 
 namespace {
 constexpr float Pi = 3.1415927f;
+
+struct FlashLimiter {
+  bool anyBegun = false;
+  uint32_t lastBegin = 0;     // demo time of the last flash or strobe period begun
+  bool flashSeen = false;
+  uint32_t flashOnset = 0;    // the white flash now on the plane, and whether it shows
+  bool flashShown = false;
+};
+FlashLimiter limiter;
+
+// Half the contrast: the plane goes half way to white or black.
+uint8_t Calmed(uint8_t alpha) { return ReduceFlashing ? static_cast<uint8_t>(alpha / 2) : alpha; }
 }  // namespace
+
+bool FlashMayBegin(uint32_t now) {
+  if (!ReduceFlashing) return true;
+  if (limiter.anyBegun && now - limiter.lastBegin < FlashGapMs) return false;
+  limiter.anyBegun = true;
+  limiter.lastBegin = now;
+  return true;
+}
+
+void SetFlash(uint8_t alpha, uint32_t onset) {
+  if (FlashSprite == nullptr) return;
+  if (!ReduceFlashing) {
+    FlashSprite->SetAlpha(alpha);
+    return;
+  }
+  if (!limiter.flashSeen || onset != limiter.flashOnset) {
+    // A flash begins with its first visible frame (a slow rise starts at 0).
+    if (alpha == 0) {
+      FlashSprite->SetAlpha(0);
+      return;
+    }
+    limiter.flashSeen = true;
+    limiter.flashOnset = onset;
+    limiter.flashShown = FlashMayBegin(Engine->DemoTime);
+  }
+  FlashSprite->SetAlpha(limiter.flashShown ? Calmed(alpha) : 0);
+}
+
+void ResetFlashes() { limiter = FlashLimiter{}; }
 
 float Radians(float degrees) { return degrees * Pi / 180.0f; }
 
@@ -23,12 +64,19 @@ uint8_t FadingOut(double x) { return static_cast<uint8_t>(std::max(0, 255 - Roun
 uint8_t FadingIn(double x) { return static_cast<uint8_t>(std::min(255, RoundSpan(x))); }
 
 void BlackStrobeStep(uint32_t& clock, uint32_t now) {
-  if (clock == 0) clock = now;
+  if (clock == 0) {
+    if (!FlashMayBegin(now)) {
+      if (FadeSprite) FadeSprite->SetAlpha(0);
+      return;
+    }
+    clock = now;
+  }
   if (now - clock < 40) {
-    if (FadeSprite) FadeSprite->SetAlpha(255);
+    if (FadeSprite) FadeSprite->SetAlpha(Calmed(255));
   } else {
     if (FadeSprite) FadeSprite->SetAlpha(0);
-    if (now - clock > 80) clock = now;
+    // Reduced, the next period waits for the limiter (clock 0 asks it again).
+    if (now - clock > 80) clock = ReduceFlashing ? 0 : now;
   }
 }
 

@@ -23,7 +23,22 @@ uint8_t FadingIn(double x);
 // One frame of the black strobe: the fade plane is black in the frames less than 40 ms
 // into a period; a period ends at its first frame more than 80 ms after its start.
 // `clock` is the scene's own strobe clock (0: no period has begun).
+// With ReduceFlashing a period begins only when the flash limiter allows it, so the
+// strobe runs at most three times a second, and its black is half strength.
 void BlackStrobeStep(uint32_t& clock, uint32_t now);
+
+// Reduced flashing (the viewer's choice, after WCAG 2.3.1's general flash threshold):
+// every white flash and black strobe period starts at least FlashGapMs after the one
+// before (so at most three begin in any second), at half its contrast. The timeline is
+// the same; a flash that would come too soon is left out.
+constexpr uint32_t FlashGapMs = 334;
+// True when a flash may begin at `now` (always without ReduceFlashing); a true answer
+// counts as a flash begun.
+bool FlashMayBegin(uint32_t now);
+// The white flash plane's alpha for a flash that began at demo time `onset`.
+void SetFlash(uint8_t alpha, uint32_t onset);
+// Forgets every flash (the demo's start).
+void ResetFlashes();
 
 // Down and to the side, 30 degrees round from the x axis.
 D3DXVECTOR3 SlantedLightDirection();

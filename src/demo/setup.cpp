@@ -1,5 +1,6 @@
 #include "demo/setup.h"
 
+#include "demo/command_line.h"
 #include "demo/globals.h"
 #include "engine/data_files.h"
 #include "engine/zel_globals.h"
@@ -68,6 +69,12 @@ TfrmSetup::TfrmSetup() {
   chbPostProcess.Color = kWhite;
   chbPostProcess.Hint = "Pixel Shader 2.0 required";
 
+  // Off by default: the demo as it was made. Left, under the buttons, clear of the hint.
+  Place(chbReduceFlashing, 10, 156, 105, 17);
+  chbReduceFlashing.Caption = "reduce flashing";
+  chbReduceFlashing.Checked = false;
+  chbReduceFlashing.Color = kWhite;
+
   Place(btnGo, 10, 125, 75, 25);
   btnGo.Caption = "&Eat";
   btnGo.ModalResult = qvui::TModalResult::Ok;
@@ -77,7 +84,7 @@ TfrmSetup::TfrmSetup() {
   btnExit.ModalResult = qvui::TModalResult::Cancel;
 
   Controls = {&imgBackground, &lblPartyVersion, &lblResolution, &cmbResolution, &chbFullScreen,
-              &chbVSync,      &chbPostProcess,  &btnGo,         &btnExit};
+              &chbVSync,      &chbPostProcess,  &chbReduceFlashing, &btnGo,  &btnExit};
   ActiveControl = &btnGo;
 }
 
@@ -128,6 +135,38 @@ void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list
   if (box.ItemIndex < 0 && !box.Items.empty()) box.ItemIndex = 0;
 }
 
+namespace {
+
+// The item of `width` x `height` (the last such, as the 800-wide default), else a new item
+// of that size at the desktop's refresh: full screen never switches the display mode, so
+// any size can be the back buffer's.
+void SelectSize(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list, const WindowSize& size) {
+  int found = -1;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].Width == size.Width && list[i].Height == size.Height) found = static_cast<int>(i);
+  if (found < 0) {
+    list.push_back({size.Width, size.Height, 0});
+    box.Items.push_back(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    found = static_cast<int>(list.size()) - 1;
+  }
+  box.ItemIndex = found;
+}
+
+// The command line's options over what the dialog (or DEBUG) chose.
+void ApplyCommandLineOptions() {
+  if (CommandLine.Size) {
+    ScreenWidth = CommandLine.Size->Width;
+    ScreenHeight = CommandLine.Size->Height;
+    ScreenRefresh = 0;
+  }
+  if (CommandLine.FullScreen) FullScreen = *CommandLine.FullScreen;
+  if (CommandLine.VSync) VSync = *CommandLine.VSync;
+  if (CommandLine.PostProcess) PostProcess = *CommandLine.PostProcess;
+  if (CommandLine.ReduceFlashing) ReduceFlashing = true;
+}
+
+}  // namespace
+
 bool RunSetup() {
   CheckDevice();
   if (HasSwitch("DEBUG")) {
@@ -137,6 +176,7 @@ bool RunSetup() {
     FullScreen = false;
     VSync = false;
     PostProcess = true;
+    ApplyCommandLineOptions();
     return true;
   }
 
@@ -147,11 +187,18 @@ bool RunSetup() {
     form.chbPostProcess.Checked = false;
     form.chbPostProcess.Enabled = false;
   }
-  if (qvui::ShowModal(form) != qvui::TModalResult::Ok) return false;
+  // The command line presets the dialog; a box the device check disabled stays as it is.
+  if (CommandLine.Size) SelectSize(form.cmbResolution, modes, *CommandLine.Size);
+  if (CommandLine.FullScreen) form.chbFullScreen.Checked = *CommandLine.FullScreen;
+  if (CommandLine.VSync) form.chbVSync.Checked = *CommandLine.VSync;
+  if (CommandLine.PostProcess && form.chbPostProcess.Enabled) form.chbPostProcess.Checked = *CommandLine.PostProcess;
+  if (CommandLine.ReduceFlashing) form.chbReduceFlashing.Checked = true;
+  if (!CommandLine.NoDialog && qvui::ShowModal(form) != qvui::TModalResult::Ok) return false;
 
   FullScreen = form.chbFullScreen.Checked;
   VSync = form.chbVSync.Checked;
   PostProcess = form.chbPostProcess.Checked;
+  ReduceFlashing = form.chbReduceFlashing.Checked;
   if (modes.empty()) {
     ScreenWidth = 640;
     ScreenHeight = 480;

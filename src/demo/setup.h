@@ -30,12 +30,15 @@ class TfrmSetup : public qvui::TForm {
   qvui::TCheckBox chbFullScreen;
   qvui::TCheckBox chbVSync;
   qvui::TCheckBox chbPostProcess;
+  qvui::TCheckBox chbReduceFlashing;
   qvui::TButton btnGo;
   qvui::TButton btnExit;
 };
 
 // True when the demo is to start with the options now in the globals; False when the
-// viewer cancelled (options unchanged). "DEBUG" skips the dialog with fixed options.
+// viewer cancelled (options unchanged). "DEBUG" skips the dialog with fixed options, and
+// --no-dialog with the dialog's defaults; the command line's options (CommandLine) preset
+// the dialog and win over both.
 bool RunSetup();
 
 // True when the capabilities could be read; sets PostProcess to "pixel shader 2.0 or

@@ -55,6 +55,18 @@ bool TzelBassPlayer::Play(DWORD channel, bool restart) {
   return output_ && output_->Play(channel, restart);
 }
 
+void TzelBassPlayer::Pause() {
+  if (!output_ || paused_) return;
+  output_->Stop();
+  paused_ = true;
+}
+
+void TzelBassPlayer::Resume() {
+  if (!output_ || !paused_) return;
+  output_->Start();
+  paused_ = false;
+}
+
 void TzelBassPlayer::SetVolume(DWORD volume) {
   if (output_ && volume <= 100) output_->SetGain(static_cast<float>(volume) / 100.0f);
 }

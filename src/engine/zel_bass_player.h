@@ -25,6 +25,10 @@ class TzelBassPlayer : public TzelObject {
   // one that is neither a stream nor a module (or no output) gives "Not supported music file.".
   bool LoadMusic(DWORD& channel, const std::string& fileName);
   bool Play(DWORD channel, bool restart);
+  // Stops and restarts the whole output, so every channel keeps its place.
+  void Pause();
+  void Resume();
+  bool IsPaused() const { return paused_; }
   // Output volume in percent, 0..100; other values are ignored.
   void SetVolume(DWORD volume);
 
@@ -33,4 +37,5 @@ class TzelBassPlayer : public TzelObject {
 
  private:
   std::unique_ptr<qv::audio::AudioOutput> output_;
+  bool paused_ = false;
 };

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/screen_scale.h"
 #include "engine/zel_globals.h"
 #include "platform/win32/win32.h"
 
@@ -73,7 +74,8 @@ TzelD3D::TzelD3D(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, b
     return;
   }
 
-  CreateFont(10);
+  // The frame-rate text grows with the screen like the logo overlays (10 at 800 x 600).
+  CreateFont(ScaledPixels(10, Width, Height));
   if (FAILED(Direct3D->GetDeviceCaps(0, DeviceType, &Caps))) {
     SetError("D3D get device caps error.");
     return;

@@ -1,9 +1,12 @@
 #include "engine/zel_engine.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/screenshot.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
+#include "platform/win32/full_screen.h"
 #include "models/shadow_volume.h"
 
 TzelEngine* Engine = nullptr;
@@ -144,8 +147,14 @@ void TzelEngine::CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyl
 
 void TzelEngine::Run() {
   do {
-    if (PeekMessageA(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      Terminated = GetMessageA(&Msg, nullptr, 0, 0) == 0;
+    // Paused, nothing changes until a message comes: wait for it instead of drawing.
+    if (Paused || PeekMessageA(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      const BOOL got = GetMessageA(&Msg, nullptr, 0, 0);
+      Terminated = got == 0;
+      if (got == -1) {  // nothing can arrive any more (no system window)
+        RenderFrame();
+        continue;
+      }
       TranslateMessage(&Msg);
       DispatchMessageA(&Msg);
     } else {
@@ -159,6 +168,11 @@ void TzelEngine::RenderFrame() {
   if (D3D == nullptr || D3D->D3DDevice == nullptr) return;
   if (DeviceLost) {
     RecoverDevice();
+    return;
+  }
+  if (Paused) {
+    // The back buffer keeps the last frame: show it again (exposed, resized, Alt+Enter).
+    D3D->D3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
     return;
   }
   AdvanceClock();
@@ -223,6 +237,45 @@ void TzelEngine::SetCursorVisible(bool visible) {
   }
 }
 
+void TzelEngine::ToggleFullScreen() {
+  Windowed = !Windowed;
+  FullScreen = !Windowed;
+  AppWindowed = Windowed;
+  AppActive = true;
+  const int32_t width = D3D ? D3D->Width : 0, height = D3D ? D3D->Height : 0;
+  QvSetWindowFullScreen(WindowHandle, FullScreen ? TRUE : FALSE, DefaultWindowStyle, width, height);
+  if (D3D) {
+    D3D->FullScreen = FullScreen;
+    D3D->PresentParams.Windowed = Windowed ? TRUE : FALSE;
+  }
+  SetCursorVisible(Windowed);
+  if (Windowed && D3D && D3D->D3DDevice) D3D->D3DDevice->ShowCursor(TRUE);
+  InvalidateRect(WindowHandle, nullptr, FALSE);
+}
+
+void TzelEngine::SetPaused(bool paused) {
+  if (paused == Paused) return;
+  Paused = paused;
+  if (!paused) {
+    // The pause is not demo time, and not part of the next frame-rate measurement.
+    LastTick = timeGetTime();
+    FPSStartTick = LastTick;
+    FrameCount = 0;
+  }
+  if (PauseChanged) PauseChanged(paused);
+}
+
+std::string TzelEngine::SaveScreenshot() {
+  const std::string path = FreeScreenshotPath(PicturesFolder(), DemoTime);
+  std::string error;
+  if (D3D == nullptr || !SaveBackBufferPng(D3D->D3DDevice, path, &error)) {
+    std::fprintf(stderr, "Screenshot not saved: %s\n", D3D ? error.c_str() : "no render device");
+    return {};
+  }
+  std::fprintf(stderr, "Screenshot saved: %s\n", path.c_str());
+  return path;
+}
+
 LRESULT TzelEngine::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -242,9 +295,19 @@ LRESULT TzelEngine::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       break;
+    case WM_SYSKEYDOWN:
+      // Alt+Enter, once per press (bit 29: Alt held; bit 30: the key was already down).
+      if (wParam == VK_RETURN && (lParam & (LPARAM{1} << 29)) && !(lParam & (LPARAM{1} << 30))) {
+        if (Engine) Engine->ToggleFullScreen();
+        return 0;
+      }
+      break;
     case WM_KEYDOWN: {
       GetKeyboardState(KeyState.data());
+      const bool firstPress = !(lParam & (LPARAM{1} << 30));
       if (wParam == VK_ESCAPE) PostMessageA(window, WM_CLOSE, 0, 0);
+      if (wParam == VK_SPACE && firstPress && Engine) Engine->SetPaused(!Engine->Paused);
+      if (wParam == VK_F12 && firstPress && Engine) Engine->SaveScreenshot();
       int slot = InputKeySlot(wParam);
       if (slot >= 0) InputKeys[slot] = true;
       return 0;

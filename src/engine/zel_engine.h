@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,16 @@ class TzelEngine : public TzelObject {
   void Quit();
   void SetCursorVisible(bool visible);
 
+  // Viewer controls. Alt+Enter: window <-> full screen on the desktop's own mode; the back
+  // buffer, the picture and the clock go on unchanged.
+  void ToggleFullScreen();
+  // Space: the demo clock stops (and PauseChanged stops the music) until resumed; the time
+  // spent paused never reaches DemoTime. While paused, frames are only shown again.
+  void SetPaused(bool paused);
+  // F12: the back buffer as a PNG in the pictures folder; says where on stderr. Returns the
+  // path, or "" when it could not be saved.
+  std::string SaveScreenshot();
+
   static LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   static constexpr DWORD DefaultWindowStyle = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
@@ -97,6 +108,9 @@ class TzelEngine : public TzelObject {
   HWND WindowHandle = nullptr;
   TzelD3D* D3D = nullptr;
   int32_t FPSTextY = 0;
+  bool Paused = false;
+  // Told when the clock stops (true) and goes on (false), to keep the music with it.
+  std::function<void(bool paused)> PauseChanged;
   // Scene start times and frame rates, kept only when QV_TIMING asks for them.
   std::unique_ptr<TzelTimingReport> Timing;
 

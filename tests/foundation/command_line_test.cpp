@@ -91,7 +91,8 @@ TEST(DemoCommandLine, UsageNamesEveryWordAndOption) {
   const std::string usage = DemoUsage("quorvendalix");
   for (const char* item : {"DEBUG", "SHOWFPS", "NOVSYNC", "--size=WxH", "--fullscreen", "--windowed", "--vsync=on|off",
                            "--postprocess=on|off", "--no-dialog", "--reduce-flashing", "--loop", "--help", "--version",
-                           "Escape", "QV_DATA_DIR", "QV_MESSAGEBOX"})
+                           "Escape", "Alt+Enter", "Space", "F12", "Photosensitivity warning", "QV_DATA_DIR",
+                           "QV_MESSAGEBOX"})
     EXPECT_NE(usage.find(item), std::string::npos) << item;
   // Each option named in the usage is one the parser takes.
   std::smatch m;

@@ -43,10 +43,11 @@ class Part1Test : public SceneTest {
 
 struct LayoutCase {
   int32_t width, height;
-  float scale;
+  float scale;         // title and credits: the screen width over 800
+  float overlayScale;  // the logo overlays: the largest 800 x 600 layout that fits
   float titleX, titleY;
   float barcodeX, topY;  // barcode and group logo share the row above the top bar's edge
-  float eventY;
+  float groupX, eventY;
   float creditY;
 };
 
@@ -78,22 +79,25 @@ TEST_P(Part1LayoutTest, SpritesArePlacedAndScaledWithTheScreen) {
     float x, y;
     uint8_t alpha;
     int32_t width;
+    float scale;
   };
   const std::vector<Expected> sprites = {
-      {"title", part1::TitleSprite, c.titleX, c.titleY, 0, static_cast<int32_t>(scenes::TitleWidth)},
-      {"barcode", BarcodeSprite, c.barcodeX, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth)},
-      {"group logo", GroupLogoSprite, 10, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth)},
-      {"event logo", EventLogoSprite, 10, c.eventY, 255, static_cast<int32_t>(scenes::LogoWidth)},
-      {"credit 1", CreditSprite1, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth)},
-      {"credit 2", CreditSprite2, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth)},
-      {"credit 3", CreditSprite3, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth)},
+      {"title", part1::TitleSprite, c.titleX, c.titleY, 0, static_cast<int32_t>(scenes::TitleWidth), c.scale},
+      {"barcode", BarcodeSprite, c.barcodeX, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth), c.overlayScale},
+      {"group logo", GroupLogoSprite, c.groupX, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth),
+       c.overlayScale},
+      {"event logo", EventLogoSprite, c.groupX, c.eventY, 255, static_cast<int32_t>(scenes::LogoWidth),
+       c.overlayScale},
+      {"credit 1", CreditSprite1, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
+      {"credit 2", CreditSprite2, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
+      {"credit 3", CreditSprite3, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
   };
   for (const Expected& e : sprites) {
     SCOPED_TRACE(e.name);
     ASSERT_NE(e.sprite, nullptr);
     EXPECT_NE(e.sprite->Texture, nullptr);
     EXPECT_EQ(e.sprite->ImageWidth, e.width) << "pictures keep their pixel size; only the drawing scales";
-    EXPECT_FLOAT_EQ(e.sprite->Scale, c.scale);
+    EXPECT_FLOAT_EQ(e.sprite->Scale, e.scale);
     EXPECT_FLOAT_EQ(e.sprite->X, e.x);
     EXPECT_FLOAT_EQ(e.sprite->Y, e.y);
     EXPECT_EQ(e.sprite->Alpha, e.alpha);
@@ -104,9 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
     Widths, Part1LayoutTest,
     ::testing::Values(
         // 800 x 600: bar 75 rows; title centred: 400 - 300 / 2; y = 75 + 75 / 8.
-        LayoutCase{800, 600, 1.0f, 250.0f, 84.375f, 672.0f, 43.0f, 493.0f, 125.0f},
-        // 1024 x 768: bar 96 rows, scale 1.28; title 512 - 300 * 1.28 / 2.
-        LayoutCase{1024, 768, 1.28f, 320.0f, 108.0f, 896.0f, 64.0f, 640.0f, 146.0f}),
+        LayoutCase{800, 600, 1.0f, 1.0f, 250.0f, 84.375f, 672.0f, 43.0f, 10.0f, 493.0f, 125.0f},
+        // 1024 x 768: bar 96 rows, scale 1.28 for all; title 512 - 300 * 1.28 / 2; barcode
+        // 1024 - 128 * 1.28, overlays' row 96 - 32 * 1.28, logos 10 * 1.28 in from the left.
+        LayoutCase{1024, 768, 1.28f, 1.28f, 320.0f, 108.0f, 860.16f, 55.04f, 12.8f, 631.04f, 146.0f},
+        // 1920 x 1080: bar 135 rows; title and credits 2.4, overlays 1.8 (1080 / 600):
+        // barcode 1920 - 230.4, row 135 - 57.6, event logo 1080 - 135 - 57.6.
+        LayoutCase{1920, 1080, 2.4f, 1.8f, 600.0f, 151.875f, 1689.6f, 77.4f, 18.0f, 887.4f, 185.0f}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::to_string(info.param.width); });
 
 TEST_F(Part1Test, InitSetsTheLightAndTheTextureStages) {

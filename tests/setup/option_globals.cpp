@@ -7,3 +7,4 @@ int32_t ScreenRefresh = 0;
 bool FullScreen = false;
 bool VSync = false;
 bool PostProcess = false;
+bool ReduceFlashing = false;

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "demo/command_line.h"
 #include "demo/globals.h"
 #include "demo/setup.h"
 #include "engine/zel_globals.h"
@@ -56,6 +57,8 @@ class SetupTest : public testing::Test {
       return result;
     });
     SetCommandLine(std::vector<std::string>{});
+    CommandLine = DemoCommandLine{};
+    ReduceFlashing = false;
     SetupWarning.clear();
     SetOptions({0, 0, 0, false, false, false});
   }
@@ -227,6 +230,63 @@ TEST_F(SetupTest, TheFormStartsOnTheGoButton) {
   EXPECT_EQ(form.btnGo.ModalResult, qvui::TModalResult::Ok);
   EXPECT_EQ(form.btnExit.ModalResult, qvui::TModalResult::Cancel);
   EXPECT_TRUE(form.chbFullScreen.Checked && form.chbVSync.Checked && form.chbPostProcess.Checked);
+}
+
+// The command line presets the dialog (which still opens) or, with --no-dialog, is the
+// answer itself; explicit options also win over DEBUG's fixed ones.
+TEST_F(SetupTest, CommandLineOptionsPresetTheDialogOrSkipIt) {
+  QvNull().adapters[0].modes = {Mode(640, 480, 60), Mode(800, 600, 60), Mode(1024, 768, 75)};
+  struct Case {
+    const char* name;
+    std::vector<const char*> args;
+    int dialogs;
+    Options expected;
+    bool reduceFlashing;
+    std::vector<std::string> items;  // as offered, when the dialog opened
+  };
+  const std::vector<std::string> adapterItems = {"640x480 60Hz", "800x600 60Hz", "1024x768 75Hz"};
+  const Case cases[] = {
+      {"nothing: the dialog's defaults", {}, 1, {800, 600, 60, true, true, true}, false, adapterItems},
+      {"an adapter mode is selected", {"--size=1024x768", "--windowed"}, 1, {1024, 768, 75, false, true, true},
+       false, adapterItems},
+      {"any other size is offered too", {"--size=1000x500"}, 1, {1000, 500, 0, true, true, true}, false,
+       {"640x480 60Hz", "800x600 60Hz", "1024x768 75Hz", "1000x500"}},
+      {"boxes", {"--vsync=off", "--postprocess=off", "--reduce-flashing"}, 1, {800, 600, 60, true, false, false},
+       true, adapterItems},
+      {"no dialog", {"--no-dialog", "--size=1024x768", "--fullscreen"}, 0, {1024, 768, 75, true, true, true}, false,
+       {}},
+      {"no dialog, the dialog's defaults", {"--no-dialog"}, 0, {800, 600, 60, true, true, true}, false, {}},
+      {"DEBUG with options", {"DEBUG", "--size=1280x720", "--reduce-flashing"}, 0,
+       {1280, 720, 0, false, false, true}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> argv = {"quorvendalix"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const DemoCommandLineResult parsed = ParseDemoCommandLine(static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(parsed.Error, "");
+    CommandLine = parsed.Options;
+    SetCommandLine(std::vector<std::string>(c.args.begin(), c.args.end()));
+    ReduceFlashing = false;
+    dialogs = 0;
+    shownItems.clear();
+    ASSERT_TRUE(RunSetup());
+    EXPECT_EQ(dialogs, c.dialogs);
+    EXPECT_EQ(CurrentOptions(), c.expected);
+    EXPECT_EQ(ReduceFlashing, c.reduceFlashing);
+    if (c.dialogs > 0) {
+      EXPECT_EQ(shownItems, c.items);
+    }
+  }
+}
+
+TEST_F(SetupTest, PostProcessOptionCannotTickTheBoxTheDeviceCheckDisabled) {
+  QvNull().adapters[0].caps.PixelShaderVersion = D3DPS_VERSION(1, 4);
+  const char* argv[] = {"quorvendalix", "--postprocess=on"};
+  CommandLine = ParseDemoCommandLine(2, argv).Options;
+  ASSERT_TRUE(RunSetup());
+  EXPECT_FALSE(shownPostProcess.Checked);
+  EXPECT_FALSE(PostProcess);
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ SDL_Window* MakeSdlWindow(QvWindow& window) {
   INT width = std::max<INT>(1, window.rect.right - window.rect.left - window.clientInset.left - window.clientInset.right);
   INT height =
       std::max<INT>(1, window.rect.bottom - window.rect.top - window.clientInset.top - window.clientInset.bottom);
-  Uint32 flags = SDL_WINDOW_OPENGL | (window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+  // High-density screens: the drawable gets every pixel; sizes stay in points.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= window.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if ((window.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
   if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   int x = window.rect.left + window.clientInset.left;

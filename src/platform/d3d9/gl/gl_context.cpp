@@ -32,7 +32,8 @@ GlContext::~GlContext() {
   if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int refreshRate, std::string* error) {
+bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*refreshRate: the desktop's*/,
+                       std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = std::string("SDL video: ") + SDL_GetError();
@@ -59,13 +60,10 @@ bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int re
     }
     ownsWindow_ = true;
   } else if (fullScreen) {
-    SDL_DisplayMode want{SDL_PIXELFORMAT_RGB888, width, height, refreshRate, nullptr};
-    SDL_DisplayMode closest{};
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &closest) != nullptr) {
-      SDL_SetWindowDisplayMode(window_, &closest);
-    }
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+    // Full screen covers the display in the desktop's own mode: no mode switch, which is
+    // slow, moves other windows and is often refused. The back buffer keeps its size and
+    // Present scales it to the screen.
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) {

@@ -15,7 +15,8 @@ class GlContext {
   GlContext& operator=(const GlContext&) = delete;
 
   // Uses the SDL window of hwnd when it has one, else a hidden window of width x height.
-  // fullScreen switches the display mode to width x height at refreshRate (0: any).
+  // fullScreen makes the window cover its display in the desktop's own mode (no mode
+  // switch; the refresh rate is the desktop's).
   bool Create(HWND hwnd, int width, int height, bool fullScreen, int refreshRate, std::string* error);
   void MakeCurrent();
   // interval: 0 immediate, 1 wait for vertical sync.

@@ -218,22 +218,6 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   return complete ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
-  context_.MakeCurrent();
-  int dw = 0, dh = 0;
-  context_.DrawableSize(&dw, &dh);
-  const int w = static_cast<int>(params_.BackBufferWidth), h = static_cast<int>(params_.BackBufferHeight);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // The back buffer holds its top row first; the window wants it last. Its contents stay.
-  glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
-  context_.Swap();
-  gl_.fbo = ~0u;
-  BindRenderTarget();
-  QvGlCheck("Present");
-  return D3D_OK;
-}
-
 HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
