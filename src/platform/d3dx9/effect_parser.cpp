@@ -10,6 +10,7 @@
 #include "platform/d3dx9/effect_desc.h"
 #include "platform/d3dx9/effect_words.h"
 #include "platform/d3dx9/glsl_stage.h"
+#include "platform/win32/printable_text.h"
 
 int QvEffectDesc::FindParam(std::string_view name) const {
   for (size_t i = 0; i < params.size(); ++i)
@@ -77,7 +78,8 @@ std::optional<float> Float(std::string_view w) {
   return f;
 }
 
-std::string Quote(std::string_view w) { return "'" + std::string(w) + "'"; }
+// Words of the source inside a message: escaped and bounded, whatever bytes they hold.
+std::string Quote(std::string_view w) { return "'" + QvPrintable(w, 40) + "'"; }
 
 QvTransformSource TransformByName(std::string_view name) {
   if (name == "World") return QvTransformSource::World;
