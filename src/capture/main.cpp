@@ -10,6 +10,7 @@
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
 #include "capture/frame_sink.h"
+#include "engine/zel_warnings.h"
 
 int main(int argc, char** argv) {
   const std::string program = "quorvendalix-capture";
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
                                                                                  : MakeVideoSink(options);
     const int result = RunCapture(options, picks, *sink);
     if (result == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());
+    if (result == 0 && options.Strict && WarningCount() > 0) {
+      std::fprintf(stderr, "%s: %d warning(s) above; --strict makes that a failure\n", program.c_str(),
+                   WarningCount());
+      return CaptureWarningsExitCode;
+    }
     return result;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());

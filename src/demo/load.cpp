@@ -14,6 +14,7 @@
 #include "engine/zel_engine.h"
 #include "engine/zel_error.h"
 #include "engine/zel_resource.h"
+#include "engine/zel_warnings.h"
 #include "platform/win32/win32.h"
 #include "water/water_effect.h"
 
@@ -32,6 +33,14 @@ struct WaitCursorScope {
   WaitCursorScope() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
   ~WaitCursorScope() { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
 };
+
+// A file that is there but is no archive (wrong magic, or a header with no entries) stops
+// the load with the archive's own reason; nothing could be found in it.
+void OpenArchive(const std::string& fileName) {
+  if (!Archive->Open(fileName)) throw EzelError("\"" + fileName + "\": " + Archive->LastError);
+  if (Archive->EntryCount <= 0)
+    throw EzelError("\"" + fileName + "\": the archive holds no entries (damaged or cut short).");
+}
 
 // Without the water effect the first and last scenes would draw with nothing to draw it:
 // stop the load with a clear message instead.
@@ -77,7 +86,7 @@ void LoadDemo() {
     WaitCursorScope cursor;
     {
       ArchiveScope archive;
-      Archive->Open("Quorvendalix.zlr");
+      OpenArchive("Quorvendalix.zlr");
       CreatePostTarget();
       LoadSharedTextures();
       Part2Init();
@@ -92,7 +101,8 @@ void LoadDemo() {
     RequireWaterEffect();
     Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
     Player = new TzelBassPlayer(Engine->WindowHandle);
-    Player->LoadMusic(MusicChannel, "Quorvendalix.ogg");
+    if (!Player->LoadMusic(MusicChannel, "Quorvendalix.ogg"))
+      ShowWarning("music", "Quorvendalix.ogg", Player->ErrorText);
     Player->SetVolume(100);
     Sleep(1000);
   }
