@@ -1,8 +1,10 @@
 #include "demo/entry.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
+#include "demo/command_line.h"
 #include "demo/globals.h"
 #include "demo/load.h"
 #include "demo/part1.h"
@@ -58,4 +60,21 @@ int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv) {
   return 1;
 }
 
-int RunDemo(int argc, char** argv) { return RunDemoWith(DefaultDemoSteps(), argc, argv); }
+int RunDemo(int argc, char** argv) {
+  const char* const program = "quorvendalix";
+  const DemoCommandLineResult parsed = ParseDemoCommandLine(argc, argv);
+  if (parsed.Options.Help) {
+    std::fputs(DemoUsage(program).c_str(), stdout);
+    return 0;
+  }
+  if (!parsed.Error.empty()) {
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", program, parsed.Error.c_str(), program);
+    return 2;
+  }
+  if (parsed.Options.Version) {
+    std::printf("%s\n", VersionLine(program).c_str());
+    return 0;
+  }
+  CommandLine = parsed.Options;
+  return RunDemoWith(DefaultDemoSteps(), argc, argv);
+}

@@ -19,4 +19,6 @@ DemoSteps DefaultDemoSteps();
 // Returns the process exit code: 0 on every orderly path (cancel, engine failure, the
 // window closed), 1 when an error was raised (its message shown in an "Error" box).
 int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv);
+// Reads the options first: --help and --version print and return 0 without a window, a
+// bad option is said in one line on standard error and returns 2.
 int RunDemo(int argc, char** argv);
