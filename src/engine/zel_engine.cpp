@@ -142,6 +142,7 @@ void TzelEngine::CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyl
 }
 
 void TzelEngine::Run() {
+  EndedByDemo = false;
   do {
     if (PeekMessageA(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
       Terminated = GetMessageA(&Msg, nullptr, 0, 0) == 0;
@@ -150,7 +151,7 @@ void TzelEngine::Run() {
     } else {
       RenderFrame();
     }
-  } while (!Terminated);
+  } while (!Terminated && !EndedByDemo);
 }
 
 void TzelEngine::RenderFrame() {
@@ -208,7 +209,10 @@ void TzelEngine::SetScene(TFrameProc updateProc, TFrameProc renderProc) {
   if (Timing) Timing->SceneInstalled();
 }
 
-void TzelEngine::Quit() { PostMessageA(WindowHandle, WM_CLOSE, 0, 0); }
+void TzelEngine::Quit() {
+  if (LoopDemo) EndedByDemo = true;
+  else PostMessageA(WindowHandle, WM_CLOSE, 0, 0);
+}
 
 void TzelEngine::SetCursorVisible(bool visible) {
   CursorVisible = visible;
