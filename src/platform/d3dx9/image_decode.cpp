@@ -15,8 +15,8 @@
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_NO_FAILURE_STRINGS
-// A last guard inside the decoder itself; QvDecodeImage refuses far smaller pictures first.
-#define STBI_MAX_DIMENSIONS 16384
+// The decoder's own size guard stays at its default (2^24 a side): the header is read and
+// held against the device's limits first, and a refusal then names the real size.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"

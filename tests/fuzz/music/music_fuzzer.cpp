@@ -1,6 +1,7 @@
 // Fuzzes the music sources the player opens: the bytes are tried as an Ogg Vorbis stream
 // (looping, as the player opens it) and otherwise as a tracker module; a source that opens
-// is read for a while, rewound and read again. A looping stream must keep delivering.
+// is read for a while, rewound and read again. A stream that cannot be decoded or rewound
+// may end early (even a looping one: it must not spin), but must not hang or crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,19 +13,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
-  bool looping = true;
   std::unique_ptr<qv::audio::SoundSource> source = qv::audio::OpenVorbisStream(bytes, true);
-  if (!source) {
-    looping = false;
-    source = qv::audio::OpenModule(bytes, false);
-  }
+  if (!source) source = qv::audio::OpenModule(bytes, false);
   if (!source) return 0;
   std::vector<float> frames(2 * 1024);
   for (int pass = 0; pass < 2; ++pass) {
     for (int block = 0; block < 4; ++block) {
       const size_t got = source->Read(frames.data(), 1024);
       if (got > 1024) std::abort();
-      if (looping && got != 1024) std::abort();  // a looping stream never runs dry
       for (size_t i = 0; i < 2 * got; ++i)
         if (frames[i] != frames[i]) std::abort();  // no NaN reaches the mixer
     }
