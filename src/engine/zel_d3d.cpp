@@ -156,7 +156,8 @@ void TzelD3D::CreateFont(int32_t height) {
   if (D3DDevice == nullptr || FAILED(D3DXCreateFontIndirectA(D3DDevice, &desc, &Font))) {
     Font = nullptr;
     // Only the frame-rate text uses it; the demo plays on without.
-    if (D3DDevice != nullptr) ShowWarning("font", desc.FaceName, "no font file could be found or read for the frame-rate text");
+    if (D3DDevice != nullptr)
+      ShowWarning("font", desc.FaceName, "no font file could be found or read for the frame-rate text");
   }
 #else
   (void)height;

@@ -338,7 +338,8 @@ TEST_F(TextureTest, FailedPicturesSayWhy) {
                {&pngChunk, "a PNG chunk runs past the end"}};
   for (const auto& c : cases) {
     IDirect3DTexture9* t = nullptr;
-    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemory(Dev(), c.file->data(), static_cast<UINT>(c.file->size()), &t)));
+    const UINT size = static_cast<UINT>(c.file->size());
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemory(Dev(), c.file->data(), size, &t)));
     EXPECT_NE(std::string(QvLastPictureError()).find(c.reason), std::string::npos) << QvLastPictureError();
   }
 }

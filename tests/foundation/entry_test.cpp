@@ -156,8 +156,8 @@ void LoopLastScene(uint32_t) {
 
 TEST_F(EntryTest, LoopPlaysAgainFromTheFirstSceneUntilEscape) {
   CommandLine.Loop = true;
-  const int result =
-      RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1, std::vector<const char*>{"q"}.data());
+  const char* const argv[] = {"quorvendalix"};
+  const int result = RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1, argv);
   CommandLine.Loop = false;
   EXPECT_EQ(result, 0);
   const std::vector<std::string> pass = {"load", "first scene", "last scene", "unload"};
@@ -169,9 +169,8 @@ TEST_F(EntryTest, LoopPlaysAgainFromTheFirstSceneUntilEscape) {
 }
 
 TEST_F(EntryTest, WithoutLoopTheDemosEndClosesTheWindow) {
-  EXPECT_EQ(RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1,
-                        std::vector<const char*>{"q"}.data()),
-            0);
+  const char* const argv[] = {"quorvendalix"};
+  EXPECT_EQ(RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1, argv), 0);
   EXPECT_EQ(seen.steps, (std::vector<std::string>{"setup", "load", "first scene", "last scene", "unload"}));
 }
 

@@ -152,7 +152,8 @@ TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
   };
   const Case cases[] = {
       {"empty", "", "Not zel resource file! (Open/Load)"},
-      {"random", std::string("\x8e\x13\x00\xf1 random bytes, no magic at all", 34), "Not zel resource file! (Open/Load)"},
+      {"random", std::string("\x8e\x13\x00\xf1 random bytes, no magic at all", 34),
+       "Not zel resource file! (Open/Load)"},
       {"cut inside the magic", magic.substr(0, 9), "Not zel resource file! (Open/Load)"},
       {"cut inside the count", magic + std::string("\x02\x00", 2), "holds no entries"},
       {"no entries", magic + std::string(4, '\0'), "holds no entries"},
