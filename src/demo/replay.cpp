@@ -1,5 +1,7 @@
 #include "demo/replay.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,7 +65,9 @@ void ReportLoopMemory(int loop) {
     if (line.rfind("VmRSS:", 0) == 0) resident = line.substr(6);
   }
   auto trim = [](std::string text) { return text.erase(0, text.find_first_not_of(" \t")); };
-  std::fprintf(stderr, "loop %d ended: peak memory %s, resident %s\n", loop, trim(peak).c_str(),
-               trim(resident).c_str());
+  // The heap in use tells a leak (it grows) from memory the allocator keeps for reuse.
+  const struct mallinfo2 heap = mallinfo2();
+  std::fprintf(stderr, "loop %d ended: peak memory %s, resident %s, heap in use %zu kB\n", loop, trim(peak).c_str(),
+               trim(resident).c_str(), heap.uordblks / 1024);
   std::fflush(stderr);
 }

@@ -6,6 +6,6 @@
 // starts, and frees the music player, so that the next load plays the demo as the first did.
 void ResetDemoForReplay();
 
-// With QV_TIMING set: one line on standard error with the loop's number and the process's
-// peak and resident memory (from /proc/self/status).
+// With QV_TIMING set: one line on standard error with the loop's number, the process's
+// peak and resident memory (from /proc/self/status) and the heap in use.
 void ReportLoopMemory(int loop);
