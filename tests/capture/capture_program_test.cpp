@@ -265,14 +265,16 @@ TEST_F(CaptureProgram, ABrokenMusicFileIsOneWarningAndFailsOnlyAStrictRun) {
     const Result r = Capture(args, folder.string());
     EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
     size_t count = 0;
-    for (size_t at = r.errors.find("warning:"); at != std::string::npos; at = r.errors.find("warning:", at + 1)) ++count;
+    for (size_t at = r.errors.find("warning:"); at != std::string::npos; at = r.errors.find("warning:", at + 1))
+      ++count;
     EXPECT_EQ(count, 1u) << r.errors;
     EXPECT_NE(r.errors.find(line), std::string::npos) << r.errors;
     pictures.push_back(Bytes(out / "frame_700.png"));
   }
   EXPECT_FALSE(pictures[0].empty());
   EXPECT_EQ(pictures[0], pictures[1]);
-  const Result good = Capture({"--strict", "--size=160x120", "--out=" + (folder / "good").string() + "/", "--frames=0"});
+  const Result good =
+      Capture({"--strict", "--size=160x120", "--out=" + (folder / "good").string() + "/", "--frames=0"});
   EXPECT_EQ(good.exitCode, 0) << "the build's own data gives no warning: " << good.errors;
 }
 
