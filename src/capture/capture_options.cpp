@@ -126,6 +126,14 @@ CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args) {
   std::set<std::string_view> given;
   for (const std::string& arg : args) {
     std::string_view text(arg);
+    if (text == "--strict") {
+      if (!given.insert("strict").second) {
+        result.Error = "--strict is given more than once";
+        return result;
+      }
+      result.Options.Strict = true;
+      continue;
+    }
     const size_t eq = text.find('=');
     if (text.substr(0, 2) != "--" || eq == std::string_view::npos) {
       result.Error = "'" + arg + "' is not an option; options are written --name=value (see --help)";
@@ -166,6 +174,8 @@ std::string CaptureUsage(const std::string& programName) {
          "  --frames=T1,T2,...  with --out=DIR/: only the frames at or just after these demo times\n"
          "                      (ms), saved as DIR/frame_<T>.png, T as written\n"
          "  --postprocess=on|off  the screen blur of the middle scenes (default on)\n"
+         "  --strict            exit with code 3 when the demo gave a warning (a picture, the blur\n"
+         "                      shader, the music or a font it played on without)\n"
          "  --help              this text\n"
          "  --version           the program's version\n"
          "\n"

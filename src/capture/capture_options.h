@@ -1,5 +1,6 @@
 // The capture program's command line: every option is --name=value (only --help and
-// --version stand alone), so that no argument can be mistaken for one of the demo's own words.
+// --version and --strict stand alone), so that no argument can be mistaken for one of the
+// demo's own words.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct CaptureOptions {
   CaptureOutput Output = CaptureOutput::Mp4;
   std::vector<FrameRequest> Frames;  // empty: every frame
   bool PostProcess = true;
+  bool Strict = false;  // a warning (a piece the demo played on without) fails the run
   bool Help = false;
   bool Version = false;
 };
@@ -30,6 +32,9 @@ constexpr int MinFrameSide = 16;
 constexpr int MaxFrameSide = 8192;
 constexpr int MaxFps = 1000;            // above this two frames would share a millisecond
 constexpr uint32_t MaxFrameTimeMs = 3600000;
+
+// Exit code of a capture that was complete but gave warnings, with --strict.
+constexpr int CaptureWarningsExitCode = 3;
 
 struct CaptureOptionsResult {
   CaptureOptions Options;

@@ -13,6 +13,7 @@
 #include "capture/stop_signals.h"
 #include "demo/command_line.h"
 #include "platform/d3d9/device_report.h"
+#include "engine/zel_warnings.h"
 
 int main(int argc, char** argv) {
   const std::string program = "quorvendalix-capture";
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
     // Driver errors seen with QV_GL_DEBUG fail the run.
     const int result = QvExitStatusWithDeviceErrors(RunCapture(options, picks, *sink));
     if (result == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());
+    if (result == 0 && options.Strict && WarningCount() > 0) {
+      std::fprintf(stderr, "%s: %d warning(s) above; --strict makes that a failure\n", program.c_str(),
+                   WarningCount());
+      return CaptureWarningsExitCode;
+    }
     return result;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());

@@ -8,6 +8,7 @@
 #include "demo/globals.h"
 #include "demo/load.h"
 #include "demo/part1.h"
+#include "demo/replay.h"
 #include "demo/setup.h"
 #include "engine/zel_globals.h"
 #include "platform/win32/win32.h"
@@ -30,8 +31,19 @@ void RunWithEngine(const DemoSteps& steps) {
     if (!Engine->Ok) {
       MessageBoxA(nullptr, Engine->ErrorText.c_str(), "Error", MB_OK);
     } else {
+      Engine->LoopDemo = CommandLine.Loop;
       steps.Load();
       Engine->Run();
+      // --loop: the demo ended by itself; everything is freed and loaded again, so the
+      // load and free paths run every time. Escape closes the window and ends the loop.
+      for (int loop = 1; Engine->EndedByDemo; ++loop) {
+        ReportLoopMemory(loop);
+        steps.Unload();
+        ResetDemoForReplay();
+        Engine->SetScene(steps.FirstUpdate, steps.FirstRender);
+        steps.Load();
+        Engine->Run();
+      }
     }
   } catch (...) {
     steps.Unload();

@@ -1,6 +1,7 @@
 #include "demo/globals.h"
 
 #include "demo/post_effects.h"
+#include "engine/zel_warnings.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_render_target.h"
@@ -111,7 +112,11 @@ void EndFrame() {
 
 void LoadTextureFromArchive(const std::string& name, IDirect3DTexture9*& texture, uint32_t stage,
                             uint32_t colorKey) {
-  if (Archive == nullptr || !Archive->ReadByName(name, ArchiveEntry)) return;
+  if (Archive == nullptr) return;
+  if (!Archive->ReadByName(name, ArchiveEntry)) {
+    ShowWarning("picture", name, Archive->LastError);
+    return;
+  }
   ReleaseInterface(texture);
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
   HRESULT hr;
@@ -129,6 +134,7 @@ void LoadTextureFromArchive(const std::string& name, IDirect3DTexture9*& texture
     device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   } else {
     texture = nullptr;
+    ShowWarning("picture", name, QvLastPictureError());
     Engine->D3D->SetError("Error during load texture " + name);
   }
   Archive->FreeEntry(ArchiveEntry);

@@ -20,6 +20,7 @@
 #include "engine/zel_engine.h"
 #include "engine/zel_error.h"
 #include "engine/zel_resource.h"
+#include "engine/zel_warnings.h"
 #include "platform/win32/win32.h"
 #include "water/water_effect.h"
 
@@ -38,6 +39,14 @@ struct WaitCursorScope {
   WaitCursorScope() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
   ~WaitCursorScope() { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
 };
+
+// A file that is there but is no archive (wrong magic, or a header with no entries) stops
+// the load with the archive's own reason; nothing could be found in it.
+void OpenArchive(const std::string& fileName) {
+  if (!Archive->Open(fileName)) throw EzelError("\"" + fileName + "\": " + Archive->LastError);
+  if (Archive->EntryCount <= 0)
+    throw EzelError("\"" + fileName + "\": the archive holds no entries (damaged or cut short).");
+}
 
 // Without the water effect the first and last scenes would draw with nothing to draw it:
 // stop the load with a clear message instead.
@@ -83,7 +92,7 @@ void LoadDemo() {
     WaitCursorScope cursor;
     {
       ArchiveScope archive;
-      Archive->Open(FindDataFile("Quorvendalix.zlr"));
+      OpenArchive(FindDataFile("Quorvendalix.zlr"));
       CreatePostTarget();
       LoadSharedTextures();
       Part2Init();
@@ -105,7 +114,11 @@ void LoadDemo() {
     malloc_trim(0);
 #endif
     Player = new TzelBassPlayer(Engine->WindowHandle);
-    Player->LoadMusic(MusicChannel, DataFileOrFirstPlace("Quorvendalix.ogg"));
+    const DataFileLookup music = LookUpDataFile("Quorvendalix.ogg");
+    if (music.Path.empty())
+      ShowWarning("music", "Quorvendalix.ogg", DataFileMissingText("Quorvendalix.ogg", music));
+    else if (!Player->LoadMusic(MusicChannel, music.Path))
+      ShowWarning("music", "Quorvendalix.ogg", Player->ErrorText);
     Player->SetVolume(100);
     // Space stops the music with the clock, so both go on from the same place.
     Engine->PauseChanged = [](bool paused) {

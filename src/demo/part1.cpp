@@ -14,6 +14,7 @@
 #include "engine/zel_engine.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
+#include "engine/zel_warnings.h"
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
 #include "water/water_effect.h"
@@ -34,9 +35,11 @@ using namespace scene;
 namespace {
 
 // Reads an entry into the shared record; without an archive the record is left empty.
-void ReadEntry(const char* name) {
+// An entry the archive does not give is told as a warning about what it was for (what is
+// null for an entry the load cannot do without: that one fails the load instead).
+void ReadEntry(const char* name, const char* what) {
   if (Archive != nullptr) {
-    Archive->ReadByName(name, ArchiveEntry);
+    if (!Archive->ReadByName(name, ArchiveEntry) && what != nullptr) ShowWarning(what, name, Archive->LastError);
   } else {
     TzelResource::FreeEntry(ArchiveEntry);
     ArchiveEntry.Size = 0;
@@ -69,11 +72,12 @@ TzelSprite* BlankSprite(int32_t width, int32_t height, uint8_t r, uint8_t g, uin
 
 // A sprite from a picture entry, drawn `scale` times its size.
 TzelSprite* PictureSprite(const char* entry, float scale) {
-  ReadEntry(entry);
+  ReadEntry(entry, "picture");
   auto* sprite = new TzelSprite(Engine->D3D);
   sprite->SetScale(scale);
   IDirect3DTexture9* handed = nullptr;
   sprite->LoadFromMemory(ArchiveEntry.Data, EntrySize(), 0, D3DFMT_UNKNOWN, handed);
+  if (!sprite->Ok && EntrySize() > 0) ShowWarning("picture", entry, QvLastPictureError());
   ReleaseInterface(handed);
   return sprite;
 }
@@ -114,13 +118,15 @@ void CreateSprites() {
 }
 
 void Part1InitWater() {
-  ReadEntry("WaterCube");
+  ReadEntry("WaterCube", "picture");
   const int32_t cubeSize = EntrySize();
   WaterCubeData = new uint8_t[static_cast<size_t>(cubeSize)];
   if (cubeSize > 0) std::memcpy(WaterCubeData, ArchiveEntry.Data, static_cast<size_t>(cubeSize));
-  ReadEntry("WaterFX");
+  ReadEntry("WaterFX", nullptr);
   WaterEffect = new TWaterEffect(Engine->D3D, WaterTexture, WaterCubeData, cubeSize, ArchiveEntry.Data,
                                  EntrySize(), 80.0f);
+  if (cubeSize > 0 && WaterEffect->CubeTexture == nullptr && (Engine->D3D->Caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
+    ShowWarning("picture", "WaterCube", QvLastPictureError());
   WaterEffect->Position = D3DXVECTOR3(0, -1, 0);
   WaterEffect->Water->Disturb(95, 95);  // the first drop, at cell (31, 31)
   BoxSet = BuildWrappedBar(10.0f, 18.0f, 1.125f);

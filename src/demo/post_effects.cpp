@@ -1,10 +1,23 @@
 #include "demo/post_effects.h"
 
+#include <cstring>
+#include <string>
+
 #include "demo/globals.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_render_target.h"
 #include "engine/zel_resource.h"
+#include "engine/zel_warnings.h"
+
+namespace {
+// The compiler's own words, or a plain reason when it gave none.
+std::string CompileErrorText(ID3DXBuffer* errors) {
+  if (errors == nullptr || errors->GetBufferSize() == 0) return "the shader source does not compile";
+  const auto* text = static_cast<const char*>(errors->GetBufferPointer());
+  return std::string(text, strnlen(text, errors->GetBufferSize()));
+}
+}  // namespace
 
 IDirect3DPixelShader9* BlurPixelShader = nullptr;
 ID3DXConstantTable* BlurConstants = nullptr;
@@ -18,20 +31,30 @@ void CreatePostTarget() {
 }
 
 void LoadPostEffects() {
-  if (Archive == nullptr || !Archive->ReadByName("pshBlur", ArchiveEntry)) return;
+  if (Archive == nullptr) return;
+  if (!Archive->ReadByName("pshBlur", ArchiveEntry)) {
+    ShowWarning("blur shader", "pshBlur", Archive->LastError);
+    return;
+  }
   ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
   ReleaseInterface(BlurConstants);
   const HRESULT hr = D3DXCompileShader(reinterpret_cast<const char*>(ArchiveEntry.Data),
                                        static_cast<UINT>(ArchiveEntry.Size), nullptr, nullptr, "BlurShader",
-                                       "ps_2_0", 0, &code, nullptr, &BlurConstants);
+                                       "ps_2_0", 0, &code, &errors, &BlurConstants);
   if (FAILED(hr)) {
+    ShowWarning("blur shader", "pshBlur", CompileErrorText(errors));
+    ReleaseInterface(errors);
     ReleaseInterface(code);
     return;
   }
+  ReleaseInterface(errors);
   ReleaseInterface(BlurPixelShader);
   if (FAILED(Engine->D3D->D3DDevice->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()),
-                                                       &BlurPixelShader)))
+                                                       &BlurPixelShader))) {
     BlurPixelShader = nullptr;
+    ShowWarning("blur shader", "pshBlur", "the device could not make the compiled shader");
+  }
   ReleaseInterface(code);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/screen_scale.h"
 #include "engine/zel_globals.h"
+#include "engine/zel_warnings.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -154,7 +155,12 @@ void TzelD3D::CreateFont(int32_t height) {
   desc.Height = height;
   desc.CharSet = 1;  // DEFAULT_CHARSET
   std::strncpy(desc.FaceName, "MS Sans Seriff", sizeof desc.FaceName - 1);
-  if (D3DDevice == nullptr || FAILED(D3DXCreateFontIndirectA(D3DDevice, &desc, &Font))) Font = nullptr;
+  if (D3DDevice == nullptr || FAILED(D3DXCreateFontIndirectA(D3DDevice, &desc, &Font))) {
+    Font = nullptr;
+    // Only the frame-rate text uses it; the demo plays on without.
+    if (D3DDevice != nullptr)
+      ShowWarning("font", desc.FaceName, "no font file could be found or read for the frame-rate text");
+  }
 #else
   (void)height;
 #endif

@@ -146,6 +146,7 @@ void TzelEngine::CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyl
 }
 
 void TzelEngine::Run() {
+  EndedByDemo = false;
   do {
     // Paused, nothing changes until a message comes: wait for it instead of drawing.
     if (Paused || PeekMessageA(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -160,7 +161,7 @@ void TzelEngine::Run() {
     } else {
       RenderFrame();
     }
-  } while (!Terminated);
+  } while (!Terminated && !EndedByDemo);
 }
 
 void TzelEngine::RenderFrame() {
@@ -224,7 +225,10 @@ void TzelEngine::SetScene(TFrameProc updateProc, TFrameProc renderProc) {
   if (Timing) Timing->SceneInstalled();
 }
 
-void TzelEngine::Quit() { PostMessageA(WindowHandle, WM_CLOSE, 0, 0); }
+void TzelEngine::Quit() {
+  if (LoopDemo) EndedByDemo = true;
+  else PostMessageA(WindowHandle, WM_CLOSE, 0, 0);
+}
 
 void TzelEngine::SetCursorVisible(bool visible) {
   CursorVisible = visible;

@@ -61,7 +61,8 @@ class TzelEngine : public TzelObject {
   // Frees the shadow volume, then the device wrapper.
   ~TzelEngine() override;
 
-  // The message loop; returns when WM_QUIT arrives (the window is gone).
+  // The message loop; returns when WM_QUIT arrives (the window is gone), or, with
+  // LoopDemo, when the demo has ended by itself (EndedByDemo, the window stays).
   void Run();
   // One frame: clock, update callback, scene, render callback, FPS text, present.
   void RenderFrame();
@@ -69,7 +70,8 @@ class TzelEngine : public TzelObject {
   // Makes the time spent before this call invisible to the next clock step.
   void ResetClock();
   void SetScene(TFrameProc updateProc, TFrameProc renderProc);
-  // Posts WM_CLOSE to the window.
+  // Posts WM_CLOSE to the window; with LoopDemo it only ends Run (EndedByDemo), so that
+  // the demo can be played again in the same window.
   void Quit();
   void SetCursorVisible(bool visible);
 
@@ -90,6 +92,8 @@ class TzelEngine : public TzelObject {
 
   MSG Msg{};
   bool Terminated = false;
+  bool LoopDemo = false;     // the end of the demo ends Run, not the window
+  bool EndedByDemo = false;  // the last Run ended through Quit with LoopDemo
   bool Rendering = false;
   bool DeviceLost = false;
   uint32_t FrameTime = 0;

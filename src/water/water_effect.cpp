@@ -1,5 +1,6 @@
 #include "water/water_effect.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/zel_d3d.h"
@@ -55,8 +56,11 @@ HRESULT TWaterEffect::LoadEffect() {
   const HRESULT hr =
       D3DXCreateEffect(device, EffectData, ByteCount(EffectSize), nullptr, nullptr, 0, nullptr, &Effect, &errors);
   if (FAILED(hr)) Effect = nullptr;
-  if (FAILED(hr) && errors)
-    EffectErrorText.assign(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
+  if (FAILED(hr) && errors) {
+    // The buffer ends with a zero byte that is no part of the text.
+    const auto* text = static_cast<const char*>(errors->GetBufferPointer());
+    EffectErrorText.assign(text, strnlen(text, errors->GetBufferSize()));
+  }
   ReleaseInterface(errors);
   if (FAILED(hr) && EffectErrorText.empty()) EffectErrorText = "The water effect could not be created.";
   return hr;

@@ -19,12 +19,14 @@ TEST(CaptureOptions, DefaultsWithoutArguments) {
   EXPECT_TRUE(r.Options.PostProcess);
   EXPECT_TRUE(r.Options.Frames.empty());
   EXPECT_FALSE(r.Options.Help);
+  EXPECT_FALSE(r.Options.Strict);
 }
 
 TEST(CaptureOptions, GoodValuesAreTaken) {
   const CaptureOptionsResult r =
-      Parse({"--size=160x120", "--fps=25", "--out=shots/", "--frames=0,0500,13000", "--postprocess=off"});
+      Parse({"--size=160x120", "--fps=25", "--strict", "--out=shots/", "--frames=0,0500,13000", "--postprocess=off"});
   ASSERT_EQ(r.Error, "");
+  EXPECT_TRUE(r.Options.Strict);
   EXPECT_EQ(r.Options.Width, 160);
   EXPECT_EQ(r.Options.Height, 120);
   EXPECT_EQ(r.Options.Fps, 25);
@@ -107,6 +109,9 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheirReason) {
       {{"--fps=30", "--fps=60"}, "--fps is given more than once"},
       {{"--speed=2"}, "unknown option --speed"},
       {{"--help=yes"}, "unknown option --help"},
+      {{"--strict=yes"}, "unknown option --strict"},
+      {{"--strict", "--strict"}, "--strict is given more than once"},
+      {{"--STRICT"}, "is not an option"},
       {{"-size=800x600"}, "is not an option"},
       {{"--size"}, "is not an option"},
       {{"DEBUG"}, "is not an option"},

@@ -48,7 +48,8 @@ std::string RuntimeDir() {
 }
 
 fs::path Scratch(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("qv_capture_" + name);
+  // Named by process too: other runs of these tests on the same machine use the same folder.
+  const fs::path dir = fs::path(testing::TempDir()) / ("qv_capture_" + std::to_string(getpid()) + "_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -57,7 +58,7 @@ fs::path Scratch(const std::string& name) {
 // Runs the program in `folder` with `env` prepended (NAME=value ...).
 Result Capture(const std::vector<std::string>& args, const std::string& folder = RuntimeDir(),
                const std::string& env = "") {
-  const fs::path errors = fs::path(testing::TempDir()) / "qv_capture_stderr.txt";
+  const fs::path errors = fs::path(testing::TempDir()) / ("qv_capture_stderr_" + std::to_string(getpid()) + ".txt");
   std::string command = "cd " + Quoted(folder) + " && " + env + " " + Quoted(RuntimeDir() + "/quorvendalix-capture");
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " >/dev/null 2>" + Quoted(errors.string());
@@ -254,6 +255,37 @@ TEST_F(CaptureProgram, RunsFromAFolderWithoutData) {
   const Result r = Capture({"--size=160x120", "--out=frames/", "--frames=0"}, elsewhere.string(), "unset QV_DATA_DIR;");
   EXPECT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_TRUE(fs::exists(elsewhere / "frames" / "frame_0.png"));
+// A music file that cannot be played is one warning line; the pictures are those of a run
+// with its music, and only --strict turns the warning into exit status 3.
+TEST_F(CaptureProgram, ABrokenMusicFileIsOneWarningAndFailsOnlyAStrictRun) {
+  const fs::path folder = Scratch("bad_music");
+  fs::create_symlink(fs::path(RuntimeDir()) / "Quorvendalix.zlr", folder / "Quorvendalix.zlr");
+  std::ofstream(folder / "Quorvendalix.ogg", std::ios::binary) << std::string("OggS\0\0\x1b[2J not music", 20);
+  const std::string line = "warning: music \"Quorvendalix.ogg\": Not supported music file.\n";
+  struct Case {
+    std::vector<std::string> extra;
+    int exitCode;
+  };
+  const Case cases[] = {{{}, 0}, {{"--strict"}, 3}};
+  std::vector<std::vector<uint8_t>> pictures;
+  for (const Case& c : cases) {
+    const fs::path out = folder / ("frames" + std::to_string(c.exitCode));
+    std::vector<std::string> args = {"--size=160x120", "--out=" + out.string() + "/", "--frames=0,700"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result r = Capture(args, folder.string(), "QV_DATA_DIR=" + Quoted(folder.string()));
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
+    size_t count = 0;
+    for (size_t at = r.errors.find("warning:"); at != std::string::npos; at = r.errors.find("warning:", at + 1))
+      ++count;
+    EXPECT_EQ(count, 1u) << r.errors;
+    EXPECT_NE(r.errors.find(line), std::string::npos) << r.errors;
+    pictures.push_back(Bytes(out / "frame_700.png"));
+  }
+  EXPECT_FALSE(pictures[0].empty());
+  EXPECT_EQ(pictures[0], pictures[1]);
+  const Result good =
+      Capture({"--strict", "--size=160x120", "--out=" + (folder / "good").string() + "/", "--frames=0"});
+  EXPECT_EQ(good.exitCode, 0) << "the build's own data gives no warning: " << good.errors;
 }
 
 TEST_F(CaptureProgram, NoRenderDeviceIsAFailure) {

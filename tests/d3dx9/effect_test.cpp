@@ -306,6 +306,40 @@ TEST_F(EffectTest, SourceErrorsNameTheirLine) {
   }
 }
 
+// Words of a hostile source reach the error list escaped and bounded: no byte of the
+// message is a control character but the line breaks between errors, and a zero byte in
+// a word does not end the message early.
+TEST_F(EffectTest, SourceBytesInErrorsAreEscapedAndBounded) {
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string shown;  // must appear in the message
+  } cases[] = {
+      {"escape sequence", "effect 1\n\x1b[2J\x1b]0;owned\x07\n", "'\\x1b[2J\\x1b]0;owned\\x07'"},
+      {"zero byte", std::string("effect 1\nab\0cd\ntechnique\n", 25), "'ab\\0cd'"},
+      {"carriage return inside", "effect 1\nx\ry\n", "'x\\ry'"},
+      {"high bytes", "effect 1\n\xc2\x9b" "31m\n", "'\\xc2\\x9b31m'"},
+      {"long word", "effect 1\n" + std::string(5000, 'w') + "\n", "'" + std::string(40, 'w') + "...'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ID3DXBuffer* buffer = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(Dev(), c.source.data(), static_cast<UINT>(c.source.size()), nullptr, nullptr, 0,
+                               nullptr, &effect_, &buffer),
+              E_FAIL);
+    ASSERT_NE(buffer, nullptr);
+    const std::string all(static_cast<const char*>(buffer->GetBufferPointer()), buffer->GetBufferSize());
+    buffer->Release();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), '\0') << "the text ends with one zero byte";
+    const std::string message = all.substr(0, all.size() - 1);
+    for (unsigned char ch : message)
+      EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << "byte " << int(ch) << " in: " << message;
+    EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+    EXPECT_LT(message.size(), 400u) << message;
+  }
+}
+
 TEST_F(EffectTest, TheWaterEffectOfTheDemoCompiles) {
   const char* root = std::getenv("QV_SOURCE_DIR");
   ASSERT_NE(root, nullptr);

@@ -1,5 +1,7 @@
 // Textures and cube textures from picture files in memory, blank textures and filling.
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "null_fixture.h"
 #include "platform/d3dx9/d3dx9.h"
@@ -207,6 +209,139 @@ TEST_F(TextureTest, CubeStripGivesSixFaces) {
   EXPECT_EQ(D3DXCreateCubeTextureFromFileInMemory(Dev(), square.data(), static_cast<UINT>(square.size()), &cube),
             kInvalidData);
   EXPECT_EQ(cube, nullptr);
+}
+
+// Picture files whose header claims a size; the pixel data behind it is a few bytes, so a
+// decoder that went past the header would fail with "damaged" instead of the size.
+std::vector<uint8_t> BigEndian32(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+          static_cast<uint8_t>(v)};
+}
+
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
+  std::vector<uint8_t> chunk = {'I', 'H', 'D', 'R'};
+  for (uint32_t v : {width, height})
+    for (uint8_t b : BigEndian32(v)) chunk.push_back(b);
+  for (uint8_t b : {8, 6, 0, 0, 0}) chunk.push_back(b);  // 8-bit RGBA, no interlace
+  for (uint8_t b : BigEndian32(Crc32(chunk.data(), chunk.size()))) chunk.push_back(b);
+  file.insert(file.end(), chunk.begin(), chunk.end());
+  const uint8_t idat[] = {0, 0, 0, 2, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0, 0, 0, 0};
+  file.insert(file.end(), std::begin(idat), std::end(idat));
+  return file;
+}
+
+std::vector<uint8_t> BmpHeaderOnly(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> file(54 + 16, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<uint32_t>(file.size()));
+  put32(10, 54);  // pixels start
+  put32(14, 40);  // info header size
+  put32(18, width);
+  put32(22, height);
+  file[26] = 1;   // planes
+  file[28] = 24;  // bits per pixel
+  return file;
+}
+
+std::vector<uint8_t> JpegHeaderOnly(uint16_t width, uint16_t height) {
+  return {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+          static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
+          0xFF, 0xD9};
+}
+
+// The null device's largest texture is 4096 x 4096; a picture over it, or a cube picture
+// over the 4096 x 4096 pixel budget, is refused from its header alone with its reason.
+TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool cube;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"png 16384 x 16384", PngHeaderOnly(16384, 16384), false, "16384 x 16384 pixels, larger than the device's"},
+      {"png one column too wide", PngHeaderOnly(4097, 16), false, "4097 x 16 pixels, larger than the device's"},
+      {"png one row too tall", PngHeaderOnly(16, 4097), false, "16 x 4097 pixels, larger than the device's"},
+      {"bmp 16384 x 16384", BmpHeaderOnly(16384, 16384), false, "16384 x 16384 pixels, larger than the device's"},
+      {"jpeg 16000 x 9000", JpegHeaderOnly(16000, 9000), false, "16000 x 9000 pixels, larger than the device's"},
+      {"cube over the budget", PngHeaderOnly(6 * 1700, 1700), true, "10200 x 1700 pixels, more than the 16777216"},
+      {"cube face too large", PngHeaderOnly(6 * 4097, 4097), true, "larger than the device's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UINT size = static_cast<UINT>(c.file.size());
+    if (c.cube) {
+      IDirect3DCubeTexture9* cube = reinterpret_cast<IDirect3DCubeTexture9*>(1);
+      EXPECT_TRUE(FAILED(D3DXCreateCubeTextureFromFileInMemory(Dev(), c.file.data(), size, &cube)));
+      EXPECT_EQ(cube, nullptr);
+      EXPECT_NE(std::string(QvLastPictureError()).find(c.reason), std::string::npos) << QvLastPictureError();
+      continue;
+    }
+    IDirect3DTexture9* t = reinterpret_cast<IDirect3DTexture9*>(1);
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemory(Dev(), c.file.data(), size, &t)));
+    EXPECT_EQ(t, nullptr);
+    EXPECT_NE(std::string(QvLastPictureError()).find(c.reason), std::string::npos) << QvLastPictureError();
+    D3DXIMAGE_INFO info{};
+    t = reinterpret_cast<IDirect3DTexture9*>(1);
+    EXPECT_TRUE(FAILED(LoadEx(c.file, &info, &t)));
+    EXPECT_EQ(t, nullptr);
+    EXPECT_NE(std::string(QvLastPictureError()).find(c.reason), std::string::npos) << QvLastPictureError();
+  }
+  EXPECT_EQ(QvNull().Live(QvNullKind::Texture), 0);
+  EXPECT_EQ(QvNull().Live(QvNullKind::CubeTexture), 0);
+
+  // A good picture afterwards leaves no stale reason behind.
+  const auto good = EncodePng(8, 8, Gradient(8, 8));
+  IDirect3DTexture9* t = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(Dev(), good.data(), static_cast<UINT>(good.size()), &t), D3D_OK);
+  EXPECT_STREQ(QvLastPictureError(), "");
+  t->Release();
+}
+
+// Data that is no picture says so; a picture whose header is fine but whose pixels are cut
+// short says it is damaged, and so do files that would make the decoder write out of bounds
+// or allocate what the file cannot hold.
+TEST_F(TextureTest, FailedPicturesSayWhy) {
+  const auto png = EncodePng(8, 8, Gradient(8, 8));
+  const std::vector<uint8_t> cut(png.begin(), png.begin() + 40);
+  const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', 0x1B, '[', '2', 'J'};
+  // A Huffman table claiming 16 x 255 codes: the decoder would write past its 257-entry table.
+  std::vector<uint8_t> jpegTable = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+  jpegTable.insert(jpegTable.end(), 16, 0xFF);
+  std::vector<uint8_t> jpegTableAfterFill = jpegTable;
+  jpegTableAfterFill.insert(jpegTableAfterFill.begin() + 1, 3, 0xFF);  // fill bytes before the start marker
+  // An image-data chunk claiming 2 GB in a file of a few bytes: the decoder would allocate it first.
+  std::vector<uint8_t> pngChunk = PngHeaderOnly(8, 8);
+  pngChunk[33] = 0x7F;
+  pngChunk[34] = pngChunk[35] = 0xFF;
+  const struct {
+    const std::vector<uint8_t>* file;
+    const char* reason;
+  } cases[] = {{&cut, "damaged"},
+               {&text, "not a picture"},
+               {&jpegTable, "a JPEG code table is out of bounds"},
+               {&jpegTableAfterFill, "a JPEG code table is out of bounds"},
+               {&pngChunk, "a PNG chunk runs past the end"}};
+  for (const auto& c : cases) {
+    IDirect3DTexture9* t = nullptr;
+    const UINT size = static_cast<UINT>(c.file->size());
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemory(Dev(), c.file->data(), size, &t)));
+    EXPECT_NE(std::string(QvLastPictureError()).find(c.reason), std::string::npos) << QvLastPictureError();
+  }
 }
 
 }  // namespace

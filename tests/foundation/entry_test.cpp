@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/command_line.h"
 #include "demo/entry.h"
 #include "demo/globals.h"
 #include "device_fixture.h"
@@ -138,6 +139,39 @@ TEST_F(EntryTest, RaisedErrorsReachTheTopAfterUnloading) {
     EXPECT_EQ(seen.steps, c.steps);
     EXPECT_EQ(Engine, nullptr);
   }
+}
+
+// --loop: a pass that ends by itself (the last scene's Quit) unloads, loads and plays again
+// from the first scene in the same window; Escape ends the loop and the program.
+void LoopLastScene(uint32_t);
+void LoopFirstScene(uint32_t) {
+  trace->steps.push_back("first scene");
+  Engine->SetScene(&LoopLastScene, &Render);
+}
+void LoopLastScene(uint32_t) {
+  trace->steps.push_back("last scene");
+  if (++trace->frames == 3) PostMessageA(Engine->WindowHandle, WM_KEYDOWN, VK_ESCAPE, 0);
+  else Engine->Quit();
+}
+
+TEST_F(EntryTest, LoopPlaysAgainFromTheFirstSceneUntilEscape) {
+  CommandLine.Loop = true;
+  const char* const argv[] = {"quorvendalix"};
+  const int result = RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1, argv);
+  CommandLine.Loop = false;
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> pass = {"load", "first scene", "last scene", "unload"};
+  std::vector<std::string> want = {"setup"};
+  for (int i = 0; i < 3; ++i) want.insert(want.end(), pass.begin(), pass.end());
+  EXPECT_EQ(seen.steps, want);
+  EXPECT_EQ(Engine, nullptr);
+  EXPECT_EQ(QvNull().Live(QvNullKind::Device), 0);
+}
+
+TEST_F(EntryTest, WithoutLoopTheDemosEndClosesTheWindow) {
+  const char* const argv[] = {"quorvendalix"};
+  EXPECT_EQ(RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1, argv), 0);
+  EXPECT_EQ(seen.steps, (std::vector<std::string>{"setup", "load", "first scene", "last scene", "unload"}));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The load and unload sequences on the null device, with the scenes' archive written into
 // a scratch folder named by QV_DATA_DIR (the only place data is then looked for).
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "demo/load.h"
 #include "demo/part1.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_error.h"
+#include "engine/zel_warnings.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -23,6 +26,7 @@ class LoadTest : public ::testing::Test {
     hadDataDir_ = dataDir != nullptr;
     if (hadDataDir_) previousDataDir_ = dataDir;
     setenv("QV_DATA_DIR", folder_.c_str(), 1);
+    ResetWarnings();
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
@@ -39,6 +43,7 @@ class LoadTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    ResetWarnings();
     UnloadDemo();
     FreeAndNil(Player);
     delete Engine;
@@ -149,6 +154,47 @@ TEST_F(LoadTest, MissingArchiveRaisesTheFileErrorWithTheCursorBack) {
   EXPECT_TRUE(clock_->Sleeps.empty()) << "the load stopped at the archive";
 }
 
+// A file that is there but holds no archive stops the load at once with the archive's own
+// reason, before anything is built.
+TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
+  const std::string magic = "zelResource1.00";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", "", "Not zel resource file! (Open/Load)"},
+      {"random", std::string("\x8e\x13\x00\xf1 random bytes, no magic at all", 34),
+       "Not zel resource file! (Open/Load)"},
+      {"cut inside the magic", magic.substr(0, 9), "Not zel resource file! (Open/Load)"},
+      {"cut inside the count", magic + std::string("\x02\x00", 2), "holds no entries"},
+      {"no entries", magic + std::string(4, '\0'), "holds no entries"},
+      {"negative count", magic + "\xff\xff\xff\xff", "holds no entries"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(folder_ / "Quorvendalix.zlr", std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    QvNull().ClearCalls();
+    try {
+      LoadDemo();
+      ADD_FAILURE() << "the load went on";
+    } catch (const EzelError& error) {
+      const std::string text = error.what();
+      EXPECT_NE(text.find("Quorvendalix.zlr\": "), std::string::npos) << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+      EXPECT_EQ(text.find("WaterFX"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Find("CreateTexture"), -1) << "nothing is built from a file that is no archive";
+    EXPECT_EQ(Archive, nullptr);
+    EXPECT_EQ(QvCurrentCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_TRUE(clock_->Sleeps.empty());
+  }
+}
+
 TEST_F(LoadTest, MissingWaterEffectStopsTheLoadWithAClearMessage) {
   WriteArchive({"WaterFX"});
   try {
@@ -167,6 +213,74 @@ TEST_F(LoadTest, MissingFogPictureLeavesItsSlotEmptyAndLoadsTheRest) {
   EXPECT_EQ(FogTexture, nullptr);
   EXPECT_NE(FloorTexture, nullptr);
   EXPECT_NE(WrapperTextures[26], nullptr);
+}
+
+// A valid PNG of width x height black pixels, one bit each: small on disk, huge decoded.
+std::vector<uint8_t> BlackPng(uint32_t width, uint32_t height) {
+  auto be32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  auto chunk = [&](std::vector<uint8_t>& file, const char* type, const std::vector<uint8_t>& body) {
+    be32(file, static_cast<uint32_t>(body.size()));
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    file.insert(file.end(), typed.begin(), typed.end());
+    be32(file, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+  };
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> header;
+  be32(header, width);
+  be32(header, height);
+  for (uint8_t b : {1, 0, 0, 0, 0}) header.push_back(b);  // 1-bit grey
+  chunk(file, "IHDR", header);
+  const std::vector<uint8_t> rows(static_cast<size_t>(height) * (1 + (width + 7) / 8), 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> packed(packedSize);
+  EXPECT_EQ(compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+  packed.resize(packedSize);
+  chunk(file, "IDAT", packed);
+  chunk(file, "IEND", {});
+  return file;
+}
+
+// What the load plays on without is told once each on standard error, in the order of
+// loading, with the reason; what is left loads as usual and nothing is told twice when the
+// demo is loaded again.
+TEST_F(LoadTest, PiecesTheLoadRidesOverAreToldOnceEach) {
+  std::vector<zlr::PackEntry> entries;
+  for (auto& entry : scenes::SceneArchiveEntries()) {
+    if (entry.name == "Lumbrix") continue;
+    if (entry.name == "fog") entry.data = BlackPng(16384, 16384);
+    if (entry.name == "pshBlur") entry.data = {'v', 'o', 'i', 'd', ' ', 0x1B, '[', '2', 'J', 0, '(', ')'};
+    entries.push_back(std::move(entry));
+  }
+  zlr::WriteArchiveFile(folder_ / "Quorvendalix.zlr", entries);
+  {
+    std::ofstream music(folder_ / "Quorvendalix.ogg", std::ios::binary);
+    music << "OggS but not really";
+  }
+  std::vector<std::string> lines;
+  SetWarningSink([&lines](const std::string& line) { lines.push_back(line); });
+
+  LoadDemo();
+  ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind("warning: picture \"fog\": the picture is 16384 x 16384 pixels, larger than", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("warning: blur shader \"pshBlur\": ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].find('\x1b'), std::string::npos) << "source bytes are escaped: " << lines[1];
+  EXPECT_EQ(lines[2], "warning: picture \"Lumbrix\": Lumbrix resource not found! (ReadByName, ReadByNumber)");
+  EXPECT_EQ(lines[3], "warning: music \"Quorvendalix.ogg\": Not supported music file.");
+  EXPECT_EQ(WarningCount(), 4);
+  EXPECT_EQ(FogTexture, nullptr);
+  EXPECT_NE(WaterTexture, nullptr) << "the rest loads";
+  EXPECT_NE(WaterEffect, nullptr);
+  EXPECT_EQ(clock_->Sleeps, std::vector<DWORD>{1000}) << "the load went on to its end";
+
+  UnloadDemo();
+  FreeAndNil(Player);
+  LoadDemo();
+  EXPECT_EQ(lines.size(), 4u) << "told again: " << ::testing::PrintToString(lines);
+  ResetWarnings();
 }
 
 }  // namespace

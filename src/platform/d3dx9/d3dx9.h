@@ -136,6 +136,11 @@ using LPD3DXFILL2D = void (*)(D3DXVECTOR4* out, const D3DXVECTOR2* texCoord, con
 HRESULT D3DXFillTexture(IDirect3DTexture9* texture, LPD3DXFILL2D function, void* data);
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,
                                               IDirect3DCubeTexture9** texture);
+// Why the last texture or cube texture made from a picture file in memory on this thread
+// failed, in words (empty after a success): the results above carry no text. Pictures
+// larger than the device's largest texture, or than 4096 x 4096 pixels, are refused from
+// their header before anything is decoded.
+const char* QvLastPictureError();
 
 // ---------------------------------------------------------------------------------------
 // Sprites

@@ -10,6 +10,7 @@
 #include "platform/d3dx9/effect_desc.h"
 #include "platform/d3dx9/effect_words.h"
 #include "platform/d3dx9/glsl_stage.h"
+#include "platform/win32/printable_text.h"
 
 int QvEffectDesc::FindParam(std::string_view name) const {
   for (size_t i = 0; i < params.size(); ++i)
@@ -77,9 +78,11 @@ std::optional<float> Float(std::string_view w) {
   return f;
 }
 
+// Words of the source inside a message: escaped and bounded, whatever bytes they hold.
+// Built front to back (GCC 12 warns falsely about a literal put before a temporary string).
 std::string Quote(std::string_view w) {
   std::string quoted(1, '\'');
-  quoted.append(w).append(1, '\'');
+  quoted.append(QvPrintable(w, 40)).append(1, '\'');
   return quoted;
 }
 

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,10 @@ std::string MatchFile(const char* family, bool requireFamily) {
 
 std::string QvFindFontFile(const std::string& family) {
   if (!FcInit()) return {};
+  // fontconfig keeps its configuration and font set until FcFini; nothing of it is held
+  // past a lookup here, so it is let go when the program ends instead of being left behind.
+  static const bool releasedAtExit = std::atexit([] { FcFini(); }) == 0;
+  (void)releasedAtExit;
   // fontconfig always offers some face; only take it for the name when it is that face.
   std::string file = family.empty() ? std::string() : MatchFile(family.c_str(), true);
   if (file.empty()) file = MatchFile("sans-serif", false);

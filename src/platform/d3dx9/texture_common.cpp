@@ -2,13 +2,37 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
+#include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/texel_format.h"
 
 UINT QvNextPowerOfTwo(UINT v) {
   UINT p = 1;
   while (p < v && p < 0x80000000u) p <<= 1;
   return p;
+}
+
+namespace {
+thread_local std::string LastPictureError;
+}
+
+const char* QvLastPictureError() { return LastPictureError.c_str(); }
+
+HRESULT QvPictureResult(HRESULT result, std::string reason) {
+  LastPictureError = SUCCEEDED(result) ? std::string() : std::move(reason);
+  return result;
+}
+
+QvImageLimits QvDeviceImageLimits(IDirect3DDevice9* device, UINT faces) {
+  QvImageLimits limits;
+  D3DCAPS9 caps{};
+  if (SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.MaxTextureWidth > 0 && caps.MaxTextureHeight > 0) {
+    limits.maxWidth = static_cast<uint64_t>(caps.MaxTextureWidth) * faces;
+    limits.maxHeight = caps.MaxTextureHeight;
+  }
+  return limits;
 }
 
 bool QvNeedsPowerOfTwo(IDirect3DDevice9* device) {

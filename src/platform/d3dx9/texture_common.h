@@ -1,12 +1,21 @@
 // Pieces shared by the texture helpers.
 #pragma once
 
+#include <string>
+
 #include "platform/d3d9/device.h"
 #include "platform/d3dx9/image_decode.h"
 
 constexpr HRESULT QV_D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
 
 UINT QvNextPowerOfTwo(UINT v);
+
+// The limits a picture for this device must keep: its largest texture and the pixel
+// budget. faces: how many square faces lie side by side in one picture (6 for a cube).
+QvImageLimits QvDeviceImageLimits(IDirect3DDevice9* device, UINT faces);
+
+// Records why the picture helper failed (empty: it did not) and hands back the result.
+HRESULT QvPictureResult(HRESULT result, std::string reason);
 
 // True when the device can only make textures with power-of-two sizes.
 bool QvNeedsPowerOfTwo(IDirect3DDevice9* device);

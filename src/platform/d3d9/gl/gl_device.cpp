@@ -490,6 +490,12 @@ void GlDevice::ForgetTextureId(GLuint id) {
   }
 }
 
+uint32_t GlDevice::ShaderIdFor(char stage, const std::string& body) {
+  const auto [found, added] = shaderIds_.try_emplace(stage + body, nextShaderId_);
+  if (added) shaderBodies_[nextShaderId_++] = body;
+  return found->second;
+}
+
 const std::string& GlDevice::BodyOf(void* self, uint32_t id) {
   static const std::string empty;
   auto& bodies = static_cast<GlDevice*>(self)->shaderBodies_;

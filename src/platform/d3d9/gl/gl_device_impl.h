@@ -142,6 +142,9 @@ class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck, publi
   void MarkKey() { keyDirty_ = true; }
   GLuint StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex);
   static const std::string& BodyOf(void* self, uint32_t id);
+  // The id of a shader body: the same body made again (a demo loaded anew) gets the same
+  // id, so its linked programs are found again instead of being linked and kept once more.
+  uint32_t ShaderIdFor(char stage, const std::string& body);
 
   ULONG refs_ = 1;
   GlContext context_;
@@ -180,6 +183,7 @@ class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck, publi
   float vsConst_[256][4] = {};
   float psConst_[32][4] = {};
   std::unordered_map<uint32_t, std::string> shaderBodies_;
+  std::unordered_map<std::string, uint32_t> shaderIds_;  // stage letter + body -> id
   uint32_t nextShaderId_ = 1;
 
   // What has to be redone before the next draw.

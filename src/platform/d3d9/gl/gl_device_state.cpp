@@ -317,9 +317,7 @@ HRESULT GlDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShade
     std::fprintf(stderr, "render device: vertex shader does not compile:\n%s\n", log.c_str());
     return D3DERR_INVALIDCALL;
   }
-  const uint32_t id = nextShaderId_++;
-  shaderBodies_[id] = body;
-  *shader = new GlVertexShader(this, id);
+  *shader = new GlVertexShader(this, ShaderIdFor('v', body));
   return D3D_OK;
 }
 
@@ -336,9 +334,7 @@ HRESULT GlDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9
     std::fprintf(stderr, "render device: pixel shader does not compile:\n%s\n", log.c_str());
     return D3DERR_INVALIDCALL;
   }
-  const uint32_t id = nextShaderId_++;
-  shaderBodies_[id] = body;
-  *shader = new GlPixelShader(this, id);
+  *shader = new GlPixelShader(this, ShaderIdFor('p', body));
   return D3D_OK;
 }
 

@@ -1,0 +1,73 @@
+#include "demo/replay.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "demo/globals.h"
+#include "demo/part1.h"
+#include "demo/part2.h"
+#include "demo/part3.h"
+#include "demo/part4.h"
+#include "demo/part5.h"
+#include "engine/zel_bass_player.h"
+#include "engine/zel_globals.h"
+
+void ResetDemoForReplay() {
+  CurrentPart = 1;
+  SceneStep = 0;
+  SceneStartTime = 0;
+  StepStartTime = 0;
+  PostEffectMode = 0;
+  BlurLevel = 4.0f;
+  Lights = {};
+  LightDirection = D3DXVECTOR3(0, 0, 0);
+  // The bars of the middle scenes come in the same order every time.
+  RandomSeed(0);
+
+  part1::WaterTimer = 0;
+  part1::PulseStart = 0;
+  part1::PulseDown = true;
+  part1::SavedZ = 0.0f;
+  part1::BlinkStart = 0;
+  part2::LastSpawnTime = 0;
+  part2::LastShakeTime = 0;
+  part2::StrobeTime = 0;
+  part2::BeatTime = 0;
+  part2::FirstBeat = true;
+  part3::BarX1 = -30.0f;
+  part3::BarX2 = -30.0f;
+  part3::BeatTime = 0;
+  part3::FirstBeat = true;
+  part3::BeatCount = 0;
+  part3::WrapperIndex = 1;
+  part3::StrobeTime = 0;
+  part4::LastSpawnTime = 0;
+  part4::LastShakeTime = 0;
+  part4::StrobeTime = 0;
+  part5::FadeStart = 0;
+  part5::WaterTimer = 0;
+
+  // The load makes a new player; the old one's stream and output go first.
+  FreeAndNil(Player);
+  MusicChannel = 0;
+}
+
+void ReportLoopMemory(int loop) {
+  if (std::getenv("QV_TIMING") == nullptr) return;
+  std::ifstream status("/proc/self/status");
+  std::string line, peak = "?", resident = "?";
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) peak = line.substr(6);
+    if (line.rfind("VmRSS:", 0) == 0) resident = line.substr(6);
+  }
+  auto trim = [](std::string text) { return text.erase(0, text.find_first_not_of(" \t")); };
+  // The heap in use tells a leak (it grows) from memory the allocator keeps for reuse.
+  const struct mallinfo2 heap = mallinfo2();
+  std::fprintf(stderr, "loop %d ended: peak memory %s, resident %s, heap in use %zu kB\n", loop, trim(peak).c_str(),
+               trim(resident).c_str(), heap.uordblks / 1024);
+  std::fflush(stderr);
+}

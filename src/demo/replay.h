@@ -1,0 +1,11 @@
+// The party loop (--loop): when the demo ends by itself it is played again from its first
+// frame, with a full unload and load in between, until the viewer presses Escape.
+#pragma once
+
+// Puts the scenes' sequencing state and every scene's own timers back to where the program
+// starts, and frees the music player, so that the next load plays the demo as the first did.
+void ResetDemoForReplay();
+
+// With QV_TIMING set: one line on standard error with the loop's number, the process's
+// peak and resident memory (from /proc/self/status) and the heap in use.
+void ReportLoopMemory(int loop);

@@ -1,0 +1,18 @@
+// Checks of picture files for what the system's stb_image (2.27) does not check itself,
+// run before the decoder sees the file:
+// - a JPEG Huffman table (DHT) that claims more than 256 codes makes it write past its
+//   tables;
+// - a PNG chunk that claims more bytes than the file holds makes it allocate that much
+//   (up to 2 GB) before it finds the bytes missing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// False when the bytes hold a Huffman table of more than 256 codes, or more table markers
+// than any real picture has (which would make this check itself slow).
+bool QvJpegHuffmanTablesSafe(const uint8_t* bytes, size_t size);
+
+// bytes start with the PNG signature. False when a chunk before the end chunk runs past
+// the end of the file.
+bool QvPngChunksInside(const uint8_t* bytes, size_t size);
