@@ -255,6 +255,8 @@ TEST_F(CaptureProgram, RunsFromAFolderWithoutData) {
   const Result r = Capture({"--size=160x120", "--out=frames/", "--frames=0"}, elsewhere.string(), "unset QV_DATA_DIR;");
   EXPECT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_TRUE(fs::exists(elsewhere / "frames" / "frame_0.png"));
+}
+
 // A music file that cannot be played is one warning line; the pictures are those of a run
 // with its music, and only --strict turns the warning into exit status 3.
 TEST_F(CaptureProgram, ABrokenMusicFileIsOneWarningAndFailsOnlyAStrictRun) {

@@ -79,8 +79,9 @@ class LoadTest : public ::testing::Test {
   std::unique_ptr<QvVirtualClock> clock_;
   int liveBefore_ = 0;
 
+  std::filesystem::path folder_;  // QV_DATA_DIR during the test
+
  private:
-  std::filesystem::path folder_;
   bool hadDataDir_ = false;
   std::string previousDataDir_;
 };

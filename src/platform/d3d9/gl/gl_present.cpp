@@ -2,6 +2,7 @@
 // It keeps its size whatever the window's: the copy is scaled with the picture's
 // proportions kept, black bars fill the rest, and the window's drawable size (pixels, not
 // points, on a high-density screen) is the target.
+#include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/present_fit.h"
 
