@@ -115,10 +115,9 @@ void LoadDemo() {
 #endif
     Player = new TzelBassPlayer(Engine->WindowHandle);
     const DataFileLookup music = LookUpDataFile("Quorvendalix.ogg");
-    if (music.Path.empty())
-      ShowWarning("music", "Quorvendalix.ogg", DataFileMissingText("Quorvendalix.ogg", music));
-    else if (!Player->LoadMusic(MusicChannel, music.Path))
-      ShowWarning("music", "Quorvendalix.ogg", Player->ErrorText);
+    if (!Player->LoadMusic(MusicChannel, music.Path.empty() ? DataFileOrFirstPlace("Quorvendalix.ogg") : music.Path))
+      ShowWarning("music", "Quorvendalix.ogg",
+                  music.Path.empty() ? DataFileMissingText("Quorvendalix.ogg", music) : Player->ErrorText);
     Player->SetVolume(100);
     // Space stops the music with the clock, so both go on from the same place.
     Engine->PauseChanged = [](bool paused) {

@@ -115,6 +115,7 @@ std::vector<Sample> Render(bool reduceFlashing) {
   if (child == 0) {
     close(channel[0]);
     std::filesystem::current_path(runtime);
+    setenv("QV_DATA_DIR", runtime.c_str(), 1);  // the test program lies elsewhere
     CaptureOptions options;
     options.Width = 160;
     options.Height = 120;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,9 @@ std::string Read(const fs::path& path) {
 ProgramRun RunProgram(const std::string& program, const std::string& args) {
   const char* dir = std::getenv("QV_RUNTIME_DIR");
   const fs::path scratch = fs::path(testing::TempDir());
-  const fs::path out = scratch / "qv_cmdline_out.txt", err = scratch / "qv_cmdline_err.txt";
+  // Named by process: ctest runs each test of this file as its own process, side by side.
+  const std::string id = std::to_string(getpid());
+  const fs::path out = scratch / ("qv_cmdline_out_" + id + ".txt"), err = scratch / ("qv_cmdline_err_" + id + ".txt");
   // From an empty folder, with no video driver and no data: nothing of that may be needed.
   const fs::path empty = scratch / "qv_cmdline_empty";
   fs::create_directories(empty);

@@ -97,6 +97,8 @@ class OverlayLayoutTest : public ::testing::Test {
   bool made_ = false;
 };
 
+// At most 2 levels per channel: the sprites' sub-pixel placement follows the device's fill
+// rule, which may move a filtered edge sample by a level; the covered pixels stay the same.
 TEST_F(OverlayLayoutTest, At800x600TheOverlaysCoverTheReferencePixels) {
   Start(800, 600);
   const QvImage rendered = DrawOverlays({BarcodeSprite, GroupLogoSprite, EventLogoSprite});
@@ -106,7 +108,7 @@ TEST_F(OverlayLayoutTest, At800x600TheOverlaysCoverTheReferencePixels) {
   if (update != nullptr && std::string(update) == "1") QvWritePng(path, rendered);
   QvImage reference;
   ASSERT_TRUE(QvReadPng(path, &reference)) << "no reference picture " << path;
-  const QvCompareResult result = QvCompareImages(rendered, reference, 0);
+  const QvCompareResult result = QvCompareImages(rendered, reference, 2);
   if (!result.same) QvWritePng(::testing::TempDir() + "overlays_800x600.rendered.png", rendered);
   EXPECT_TRUE(result.same) << result.message;
 }
