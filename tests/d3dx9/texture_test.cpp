@@ -1,4 +1,5 @@
 // Textures and cube textures from picture files in memory, blank textures and filling.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -324,6 +325,18 @@ TEST_F(TextureTest, FailedPicturesSayWhy) {
   jpegTable.insert(jpegTable.end(), 16, 0xFF);
   std::vector<uint8_t> jpegTableAfterFill = jpegTable;
   jpegTableAfterFill.insert(jpegTableAfterFill.begin() + 1, 3, 0xFF);  // fill bytes before the start marker
+  // A scan naming an AC table, or a frame naming a quantisation table, that no segment
+  // defined: the decoder would decode with uncleared table memory and index outside it.
+  const auto jpeg = EncodeJpeg(16, 8, Gradient(16, 8));
+  const auto markerAt = [&jpeg](uint8_t marker) {
+    const uint8_t pair[] = {0xFF, marker};
+    const auto at = std::search(jpeg.begin(), jpeg.end(), std::begin(pair), std::end(pair));
+    return static_cast<size_t>(at - jpeg.begin());
+  };
+  std::vector<uint8_t> jpegScanNoTable = jpeg;
+  jpegScanNoTable.at(markerAt(0xDA) + 6) = 0x03;  // first component: DC table 0, AC table 3
+  std::vector<uint8_t> jpegFrameNoQuant = jpeg;
+  jpegFrameNoQuant.at(markerAt(0xC0) + 12) = 2;  // first component: quantisation table 2
   // An image-data chunk claiming 2 GB in a file of a few bytes: the decoder would allocate it first.
   std::vector<uint8_t> pngChunk = PngHeaderOnly(8, 8);
   pngChunk[33] = 0x7F;
@@ -335,6 +348,8 @@ TEST_F(TextureTest, FailedPicturesSayWhy) {
                {&text, "not a picture"},
                {&jpegTable, "a JPEG code table is out of bounds"},
                {&jpegTableAfterFill, "a JPEG code table is out of bounds"},
+               {&jpegScanNoTable, "a JPEG scan uses a table that was never defined"},
+               {&jpegFrameNoQuant, "a JPEG scan uses a table that was never defined"},
                {&pngChunk, "a PNG chunk runs past the end"}};
   for (const auto& c : cases) {
     IDirect3DTexture9* t = nullptr;

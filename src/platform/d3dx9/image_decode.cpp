@@ -15,6 +15,11 @@
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_NO_FAILURE_STRINGS
+// The decoder does not clear what it allocates. Cleared, its tables are the same on every
+// run even for a file whose segments it reads in an order the checks before it do not walk.
+#define STBI_MALLOC(bytes) std::calloc(1, bytes)
+#define STBI_REALLOC(block, bytes) std::realloc(block, bytes)
+#define STBI_FREE(block) std::free(block)
 // The decoder's own size guard stays at its default (2^24 a side): the header is read and
 // held against the device's limits first, and a refusal then names the real size.
 #pragma GCC diagnostic push
@@ -56,6 +61,10 @@ bool QvReadImageHeader(const void* data, UINT size, int* width, int* height, std
   // The decoder takes any file starting with 0xFF (fill bytes before the start marker) as a JPEG.
   if (bytes[0] == 0xFF && !QvJpegHuffmanTablesSafe(bytes, size)) {
     SetReason(reason, "the picture data is damaged (a JPEG code table is out of bounds)");
+    return false;
+  }
+  if (bytes[0] == 0xFF && !QvJpegScanTablesDefined(bytes, size)) {
+    SetReason(reason, "the picture data is damaged (a JPEG scan uses a table that was never defined)");
     return false;
   }
   if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0 && !QvPngChunksInside(bytes, size)) {
