@@ -94,9 +94,19 @@ case $what in
     "$demo" 2>"$log" &
     pid=$!
     wait_until "the setup dialog" has_window '^Quorvend by Lumbrix'
-    xdotool windowfocus --sync "$(window_named '^Quorvend by Lumbrix')"
-    xdotool key Return
-    wait_until "the demo window" has_window '^Quorvendalix$'
+    # The window can be mapped before the dialog reads keys: Enter again until the demo opens.
+    press_enter() {
+      has_window '^Quorvendalix$' && return 0
+      local dialog
+      dialog=$(window_named '^Quorvend by Lumbrix')
+      if [ -n "$dialog" ]; then
+        timeout 5 xdotool windowfocus "$dialog" 2>/dev/null
+        timeout 5 xdotool key --window "$dialog" Return 2>/dev/null
+      fi
+      sleep 2
+      has_window '^Quorvendalix$'
+    }
+    wait_until "the demo window" press_enter
     wid=$(window_named '^Quorvendalix$')
     wait_until "full screen" has_geometry "$wid" "0 0 1920 1080"
     xdotool windowfocus --sync "$wid"
