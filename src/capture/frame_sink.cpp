@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "capture/ffmpeg_command.h"
-#include "capture/png_file.h"
+#include "engine/png_file.h"
 #include "capture/process_pipe.h"
 #include "engine/data_files.h"
 

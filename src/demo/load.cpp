@@ -115,7 +115,7 @@ void LoadDemo() {
 #endif
     Player = new TzelBassPlayer(Engine->WindowHandle);
     const DataFileLookup music = LookUpDataFile("Quorvendalix.ogg");
-    if (!Player->LoadMusic(MusicChannel, music.Path.empty() ? DataFileOrFirstPlace("Quorvendalix.ogg") : music.Path))
+    if (!Player->LoadMusic(MusicChannel, PathOrFirstPlace(music)))
       ShowWarning("music", "Quorvendalix.ogg",
                   music.Path.empty() ? DataFileMissingText("Quorvendalix.ogg", music) : Player->ErrorText);
     Player->SetVolume(100);

@@ -53,8 +53,9 @@ std::string FindDataFile(const std::string& name) {
   return lookup.Path;
 }
 
-std::string DataFileOrFirstPlace(const std::string& name) {
-  const DataFileLookup lookup = LookUpDataFile(name);
+std::string PathOrFirstPlace(const DataFileLookup& lookup) {
   if (!lookup.Path.empty()) return lookup.Path;
   return lookup.Tried.empty() ? std::string() : lookup.Tried.front();
 }
+
+std::string DataFileOrFirstPlace(const std::string& name) { return PathOrFirstPlace(LookUpDataFile(name)); }

@@ -30,5 +30,7 @@ std::string FindDataFile(const std::string& name);
 // The path of the file, or the first place tried ("" when none) when no place holds it:
 // for files the program can do without, whose opening then fails in the usual way.
 std::string DataFileOrFirstPlace(const std::string& name);
+// The same for a lookup already made.
+std::string PathOrFirstPlace(const DataFileLookup& lookup);
 // "Cannot find "name"; looked for it at: ..." with every tried place.
 std::string DataFileMissingText(const std::string& name, const DataFileLookup& lookup);

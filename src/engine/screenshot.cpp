@@ -2,17 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/png_file.h"
 
 namespace {
 
@@ -42,12 +38,6 @@ std::string UserDirsPictures(const std::string& home) {
     return value;
   }
   return {};
-}
-
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<uint8_t>*>(context);
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
 }
 
 }  // namespace
@@ -80,22 +70,16 @@ bool SaveBackBufferPng(IDirect3DDevice9* device, const std::string& path, std::s
   D3DSURFACE_DESC desc{};
   D3DLOCKED_RECT locked{};
   bool read = false;
-  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> bgra;
   if (device != nullptr && SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) &&
       back != nullptr && SUCCEEDED(back->GetDesc(&desc)) &&
       SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
                                                     &copy, nullptr)) &&
       SUCCEEDED(device->GetRenderTargetData(back, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, 0))) {
-    rgb.resize(size_t{desc.Width} * desc.Height * 3);
-    for (UINT y = 0; y < desc.Height; ++y) {
-      const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t{y} * locked.Pitch;
-      for (UINT x = 0; x < desc.Width; ++x) {  // B, G, R, A in memory
-        uint8_t* out = &rgb[(size_t{y} * desc.Width + x) * 3];
-        out[0] = row[4 * x + 2];
-        out[1] = row[4 * x + 1];
-        out[2] = row[4 * x + 0];
-      }
-    }
+    const size_t rowBytes = size_t{desc.Width} * 4;  // B, G, R, A in memory
+    bgra.resize(rowBytes * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y)
+      std::memcpy(&bgra[y * rowBytes], static_cast<const uint8_t*>(locked.pBits) + size_t{y} * locked.Pitch, rowBytes);
     copy->UnlockRect();
     read = true;
   }
@@ -105,17 +89,10 @@ bool SaveBackBufferPng(IDirect3DDevice9* device, const std::string& path, std::s
     *error = "the back buffer could not be read";
     return false;
   }
-  std::vector<uint8_t> png;
-  const int w = static_cast<int>(desc.Width), h = static_cast<int>(desc.Height);
-  if (stbi_write_png_to_func(&AppendBytes, &png, w, h, 3, rgb.data(), w * 3) == 0 || png.empty()) {
-    *error = "the picture could not be encoded";
-    return false;
-  }
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  file.close();
-  if (!file) {
-    *error = "cannot write " + path;
+  try {
+    WritePngFile(path, static_cast<int>(desc.Width), static_cast<int>(desc.Height), bgra);
+  } catch (const std::exception& failure) {
+    *error = failure.what();
     return false;
   }
   return true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/png_file.h"
+#include "engine/png_file.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

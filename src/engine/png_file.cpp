@@ -1,4 +1,4 @@
-#include "capture/png_file.h"
+#include "engine/png_file.h"
 
 #include <cerrno>
 #include <cstdio>
