@@ -114,8 +114,11 @@ void LoadDemo() {
     malloc_trim(0);
 #endif
     Player = new TzelBassPlayer(Engine->WindowHandle);
+    // Without a sound output no music file can be opened: say that, not that the file is bad.
+    const bool soundOutput = Player->Ok;
+    if (!soundOutput) ShowWarning("sound", "output", "no audio output could be opened; the demo plays without music");
     const DataFileLookup music = LookUpDataFile("Quorvendalix.ogg");
-    if (!Player->LoadMusic(MusicChannel, PathOrFirstPlace(music)))
+    if (!Player->LoadMusic(MusicChannel, PathOrFirstPlace(music)) && soundOutput)
       ShowWarning("music", "Quorvendalix.ogg",
                   music.Path.empty() ? DataFileMissingText("Quorvendalix.ogg", music) : Player->ErrorText);
     Player->SetVolume(100);

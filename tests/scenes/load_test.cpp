@@ -244,6 +244,25 @@ std::vector<uint8_t> BlackPng(uint32_t width, uint32_t height) {
   return file;
 }
 
+// A machine without any sound output plays the demo silently and says why once, instead of
+// calling the (good) music file unsupported.
+TEST_F(LoadTest, NoSoundOutputIsToldAsSuchNotAsABadMusicFile) {
+  WriteArchive();
+  std::ofstream(folder_ / "Quorvendalix.ogg", std::ios::binary) << "OggS but not really";
+  std::vector<std::string> lines;
+  SetWarningSink([&lines](const std::string& line) { lines.push_back(line); });
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const std::string previous = driver != nullptr ? driver : "";
+  setenv("SDL_AUDIODRIVER", "qv-no-such-driver", 1);
+  LoadDemo();
+  if (driver != nullptr) setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(lines, std::vector<std::string>{"warning: sound \"output\": no audio output could be opened; the demo "
+                                            "plays without music"});
+  EXPECT_EQ(clock_->Sleeps, std::vector<DWORD>{1000}) << "the load went on to its end";
+  ResetWarnings();
+}
+
 // What the load plays on without is told once each on standard error, in the order of
 // loading, with the reason; what is left loads as usual and nothing is told twice when the
 // demo is loaded again.
