@@ -150,7 +150,6 @@ void TzelD3D::UseFallbackPresentParams(HWND wnd) {
 void TzelD3D::CreateFont(int32_t height) {
   if (Font) Font->Release();
   Font = nullptr;
-#if QV_HAVE_D3DX_FONT
   D3DXFONT_DESCA desc{};
   desc.Height = height;
   desc.CharSet = 1;  // DEFAULT_CHARSET
@@ -161,9 +160,6 @@ void TzelD3D::CreateFont(int32_t height) {
     if (D3DDevice != nullptr)
       ShowWarning("font", desc.FaceName, "no font file could be found or read for the frame-rate text");
   }
-#else
-  (void)height;
-#endif
 }
 
 void TzelD3D::DrawText(int32_t x, int32_t y, const std::string& text, D3DCOLOR color) {

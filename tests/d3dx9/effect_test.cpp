@@ -344,7 +344,7 @@ TEST_F(EffectTest, TheWaterEffectOfTheDemoCompiles) {
   const char* root = std::getenv("QV_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
   std::ifstream file(std::string(root) + "/assets/shaders/WaterFX.fx");
-  if (!file) GTEST_SKIP() << "no WaterFX.fx in this tree";
+  ASSERT_TRUE(file) << "cannot read " << root << "/assets/shaders/WaterFX.fx";
   std::stringstream text;
   text << file.rdbuf();
   std::string errors;

@@ -20,7 +20,7 @@ class HelperRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     device_ = QvMakeTestGlDevice(800, 600);
-    if (device_ == nullptr) GTEST_SKIP() << "no OpenGL context";
+    ASSERT_NE(device_, nullptr) << "no OpenGL context (SDL_VIDEODRIVER=offscreen or an X server is needed)";
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
     device_->BeginScene();
   }

@@ -35,7 +35,7 @@ class BlurRenderTest : public ::testing::Test {
     QvSetBackend(QvBackend::GL);
     Engine = new TzelEngine(nullptr, kW, kH, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false, false,
                             true, 0, 0);
-    if (!Engine->Ok) GTEST_SKIP() << "no OpenGL device: " << Engine->ErrorText;
+    ASSERT_TRUE(Engine->Ok) << "no OpenGL device: " << Engine->ErrorText;
     FrameCounter = 0;
     BlurLevel = 4.0f;
     CompileBlur();

@@ -57,22 +57,19 @@ TEST_F(Archive, HoldsEveryPictureAsADecodablePicture) {
   EXPECT_EQ(w, 6 * h);
 }
 
-TEST_F(Archive, HoldsTheShaderSourcesThatExist) {
+TEST_F(Archive, HoldsTheShaderSources) {
   const char* env = std::getenv("QV_SOURCE_DIR");
   const std::string source = env != nullptr ? env : QV_TEST_SOURCE_DIR;
   const struct {
     const char* entry;
     const char* file;
   } shaders[] = {{"pshBlur", "pshBlur.glsl"}, {"WaterFX", "WaterFX.fx"}};
-  int checked = 0;
   for (const auto& shader : shaders) {
     const std::filesystem::path file = std::filesystem::path(source) / "assets/shaders" / shader.file;
-    if (!std::filesystem::exists(file)) continue;  // not written yet
-    ++checked;
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
     ASSERT_TRUE(reader.ReadByName(shader.entry, entry)) << reader.LastError;
     EXPECT_EQ(static_cast<std::uintmax_t>(entry.Size), std::filesystem::file_size(file)) << shader.entry;
   }
-  if (checked == 0) GTEST_SKIP() << "no shader source written yet";
 }
 
 TEST(SetupBackground, LiesBesideTheProgramAtTheDialogsSize) {

@@ -4,10 +4,8 @@
 #include <optional>
 
 #include "platform/d3d9/device.h"
-#include "platform/d3d9/null/null_device.h"
-#if QV_HAVE_GL_BACKEND
 #include "platform/d3d9/gl/gl_device.h"
-#endif
+#include "platform/d3d9/null/null_device.h"
 
 namespace {
 
@@ -32,12 +30,7 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if ((sdkVersion & ~DebugBit) != SdkVersion) return nullptr;
   switch (QvGetBackend()) {
     case QvBackend::Null: return QvCreateNullDirect3D();
-    case QvBackend::GL:
-#if QV_HAVE_GL_BACKEND
-      return QvCreateGLDirect3D();
-#else
-      return nullptr;
-#endif
+    case QvBackend::GL: return QvCreateGLDirect3D();
   }
   return nullptr;
 }

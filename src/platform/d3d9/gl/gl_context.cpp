@@ -3,21 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include "platform/d3d9/gl/gl_debug.h"
-
-#if defined(QV_HAVE_SDL_WINDOW) && __has_include("platform/win32/sdl_window.h")
 #include "platform/win32/sdl_window.h"
-#define QV_LOOKUP_WINDOW 1
-#endif
 
 namespace {
 GlContext* g_current = nullptr;
 
-SDL_Window* WindowOf([[maybe_unused]] HWND hwnd) {
-#ifdef QV_LOOKUP_WINDOW
-  if (hwnd != nullptr) return QvSdlWindowOf(hwnd);
-#endif
-  return nullptr;
-}
+SDL_Window* WindowOf(HWND hwnd) { return hwnd != nullptr ? QvSdlWindowOf(hwnd) : nullptr; }
 }  // namespace
 
 GlContext::~GlContext() {
