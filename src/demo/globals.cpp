@@ -7,7 +7,7 @@
 #include "engine/zel_render_target.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
-#include "models/shadow_volume.h"
+#include "engine/shadow_volume.h"
 
 int32_t ScreenWidth = 0;
 int32_t ScreenHeight = 0;

@@ -1,4 +1,4 @@
-#include "models/shadow_volume.h"
+#include "engine/shadow_volume.h"
 
 TShadowVolume* ShadowVolume = nullptr;
 

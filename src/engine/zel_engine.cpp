@@ -7,7 +7,7 @@
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/full_screen.h"
-#include "models/shadow_volume.h"
+#include "engine/shadow_volume.h"
 
 TzelEngine* Engine = nullptr;
 

@@ -21,5 +21,5 @@ uint32_t Random(uint32_t n);       // 0 .. n-1: high 32 bits of the stepped stat
 float RandomReal();                // [0, 1): stepped state * 2^-32
 double RandomRealDouble();         // same step, full precision of state * 2^-32
 
-// Nearest integer, ties to the even one (Pascal Round).
+// Nearest integer, ties to the even one (banker's rounding), as the scenes' maths expect.
 int32_t Round(double x);

@@ -8,7 +8,7 @@
 
 #include "device_fixture.h"
 #include "engine/zel_engine.h"
-#include "models/shadow_volume.h"
+#include "engine/shadow_volume.h"
 
 class EngineTest : public NullDeviceTest {
  protected:
