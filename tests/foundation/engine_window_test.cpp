@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "platform/win32/sdl_window.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/sdl_window.h"
 #include "win32_fixture.h"
 
 namespace {

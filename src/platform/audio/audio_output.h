@@ -2,8 +2,6 @@
 // audio thread, so decoding never runs on the caller's thread.
 #pragma once
 
-#include <SDL2/SDL_audio.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -46,12 +44,12 @@ class AudioOutput {
     bool ended = false;
   };
 
-  explicit AudioOutput(SDL_AudioDeviceID device, std::size_t bufferFrames);
-  static void Callback(void* user, Uint8* stream, int bytes);
+  explicit AudioOutput(std::uint32_t device, std::size_t bufferFrames);
+  static void Callback(void* user, std::uint8_t* stream, int bytes);
   void Mix(float* out, std::size_t frames);
   Channel* Find(std::uint32_t handle);
 
-  SDL_AudioDeviceID device_;
+  std::uint32_t device_;  // SDL's device id
   std::vector<Channel> channels_;  // changed only under the device lock
   std::vector<float> scratch_;     // audio thread only
   std::atomic<float> gain_{1.0f};

@@ -1,9 +1,9 @@
 // The render device interface of the platform layer.
 //
-// Shaped after the Direct3D 9 device the demo was written against: reference-counted
-// resources, render states, texture stages, sampler states, transforms, lights,
-// flexible vertex formats and render targets. The numeric values of the constants are
-// the ones that API documents, so values written in the demo code mean the same here.
+// The scenes draw through Direct3D 9's calls, so the interface has that API's shape:
+// reference-counted resources, render states, texture stages, sampler states,
+// transforms, lights, flexible vertex formats and render targets. Constants keep the
+// numeric values that API documents, so a value written in a scene means the same here.
 //
 // Two backends implement it: OpenGL 3.3 core (gl/) and a recording null device (null/).
 // QvSetBackend chooses which one Direct3DCreate9 hands out.
@@ -481,7 +481,7 @@ constexpr DWORD D3DPCMPCAPS_NOTEQUAL = 0x20;
 constexpr DWORD D3DPCMPCAPS_GREATEREQUAL = 0x40;
 constexpr DWORD D3DPCMPCAPS_ALWAYS = 0x80;
 
-// The capability fields the program reads; the rest of the original record is left out.
+// The capability fields the program reads, and no others.
 struct D3DCAPS9 {
   D3DDEVTYPE DeviceType;
   UINT AdapterOrdinal;

@@ -1,6 +1,6 @@
 // The helper library of the platform layer: maths, textures from image files in memory,
 // cube textures, sprites, fonts, effects and the shader compiler, with the behaviour the
-// demo relies on. Shaped after the helper library the demo was written against; the
+// demo relies on. The scenes call it with D3DX's names and argument order; the
 // implementation is our own (GLM, stb_image, FreeType, the device interface).
 #pragma once
 

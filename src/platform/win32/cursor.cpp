@@ -1,5 +1,5 @@
 // The cursor: stock cursors, the current one and the display counter.
-#include "platform/win32/window_system.h"
+#include "platform/win32/sdl_window_system.h"
 
 struct QvCursor {
   uintptr_t id;

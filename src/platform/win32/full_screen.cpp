@@ -1,7 +1,7 @@
 // Full screen on the desktop's own mode and back to a framed window.
 #include "platform/win32/full_screen.h"
 
-#include "platform/win32/window_system.h"
+#include "platform/win32/sdl_window_system.h"
 
 BOOL QvSetWindowFullScreen(HWND handle, BOOL fullScreen, DWORD windowedStyle, INT clientWidth, INT clientHeight) {
   QvWindow* window = QvFindWindow(handle);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win32/window_system.h"
+#include "platform/win32/sdl_window_system.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The message queue, sending and dispatching, the default window procedure and the
 // keyboard state.
-#include "platform/win32/window_system.h"
+#include "platform/win32/sdl_window_system.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 //   buttons                       -> WM_[LRM]BUTTONDOWN / UP, a second click WM_[LRM]BUTTONDBLCLK
 //                                    (class style CS_DBLCLKS), X buttons WM_XBUTTON...
 //   wheel                         -> WM_MOUSEWHEEL / WM_MOUSEHWHEEL, 120 per notch
-#include "platform/win32/keys.h"
-#include "platform/win32/window_system.h"
+#include "platform/win32/sdl_keys.h"
+#include "platform/win32/sdl_window_system.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/keys.h"
+#include "platform/win32/sdl_keys.h"
 
 namespace {
 

@@ -11,3 +11,7 @@ SDL_Window* QvSdlWindowOf(HWND window);
 
 // The platform window an SDL window belongs to, or nullptr.
 HWND QvWindowOfSdl(SDL_Window* window);
+
+// Translates an SDL event for the window exactly as a real one would be translated and
+// queues the resulting messages. The event's window id is ignored. For tests.
+void QvInjectSdlEvent(HWND window, const SDL_Event& event);

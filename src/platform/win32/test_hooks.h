@@ -2,8 +2,6 @@
 // message boxes, a virtual clock and a Sleep that does not sleep.
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,10 +20,6 @@ struct QvDesktop {
   INT bitsPerPixel = 32;
 };
 void QvSetHeadlessDesktop(const QvDesktop& desktop);
-
-// Translates an SDL event for the window exactly as a real one would be translated and
-// queues the resulting messages. The event's window id is ignored.
-void QvInjectSdlEvent(HWND window, const SDL_Event& event);
 
 // Forgets every window, class, queued message, key state and cursor state (between tests).
 void QvResetWindowSystem();

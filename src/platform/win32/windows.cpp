@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/win32/sdl_window.h"
-#include "platform/win32/window_system.h"
+#include "platform/win32/sdl_window_system.h"
 
 namespace {
 
