@@ -1,4 +1,4 @@
-// The packer: byte layout, entry specs, and the program packing a folder that the reader
+// The packer: byte layout, entry lines, and the program packing a folder that the reader
 // then reads back byte for byte.
 #include <gtest/gtest.h>
 
@@ -68,9 +68,9 @@ TEST(ZlrWriter, RefusesNamesTheReaderCouldNotFindApart) {
   }
 }
 
-TEST(ZlrPackSpec, ParsesNameFileKindAndStorage) {
+TEST(ZlrPackEntryLine, ParsesNameFileKindAndStorage) {
   const struct {
-    const char* spec;
+    const char* entry;
     const char* name;
     const char* file;
     uint8_t kind;
@@ -85,16 +85,16 @@ TEST(ZlrPackSpec, ParsesNameFileKindAndStorage) {
       {"d=dir:with:colons.txt", "d", "base/dir:with:colons.txt", zlr::kData, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    const zlr::EntrySpec spec = zlr::ParseEntrySpec(c.spec, "base");
-    EXPECT_EQ(spec.name, c.name);
-    EXPECT_EQ(spec.file, std::filesystem::path(c.file));
-    EXPECT_EQ(spec.kind, c.kind);
-    EXPECT_EQ(spec.compressed, c.compressed);
+    SCOPED_TRACE(c.entry);
+    const zlr::EntryLine entry = zlr::ParseEntryLine(c.entry, "base");
+    EXPECT_EQ(entry.name, c.name);
+    EXPECT_EQ(entry.file, std::filesystem::path(c.file));
+    EXPECT_EQ(entry.kind, c.kind);
+    EXPECT_EQ(entry.compressed, c.compressed);
   }
   for (const char* bad : {"noequals", "=file", "name=", "1234567890123456789012345678901234567890x=f"}) {
     SCOPED_TRACE(bad);
-    EXPECT_THROW(zlr::ParseEntrySpec(bad, "."), zlr::WriteError);
+    EXPECT_THROW(zlr::ParseEntryLine(bad, "."), zlr::WriteError);
   }
 }
 

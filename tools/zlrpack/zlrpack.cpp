@@ -23,25 +23,25 @@ int main(int argc, char** argv) {
   }
   try {
     const std::string output = argv[1];
-    std::vector<zlr::EntrySpec> specs;
+    std::vector<zlr::EntryLine> lines;
     for (int i = 2; i < argc; ++i) {
       const std::string option = argv[i];
       if (i + 1 >= argc) throw zlr::WriteError("option " + option + " needs a value");
       const std::string value = argv[++i];
-      std::vector<zlr::EntrySpec> more;
-      if (option == "--entry") more.push_back(zlr::ParseEntrySpec(value, "."));
+      std::vector<zlr::EntryLine> more;
+      if (option == "--entry") more.push_back(zlr::ParseEntryLine(value, "."));
       else if (option == "--list") more = zlr::ReadListFile(value);
-      else if (option == "--dir") more = zlr::SpecsForFolder(value, true);
-      else if (option == "--dir-stored") more = zlr::SpecsForFolder(value, false);
+      else if (option == "--dir") more = zlr::EntryLinesForFolder(value, true);
+      else if (option == "--dir-stored") more = zlr::EntryLinesForFolder(value, false);
       else throw zlr::WriteError("unknown option " + option);
-      specs.insert(specs.end(), more.begin(), more.end());
+      lines.insert(lines.end(), more.begin(), more.end());
     }
     // A folder may hold the previous archive; never pack the output into itself.
-    std::erase_if(specs, [&](const zlr::EntrySpec& spec) {
+    std::erase_if(lines, [&](const zlr::EntryLine& entry) {
       std::error_code ignored;
-      return std::filesystem::equivalent(spec.file, output, ignored);
+      return std::filesystem::equivalent(entry.file, output, ignored);
     });
-    const std::vector<zlr::PackEntry> entries = zlr::LoadEntries(specs);
+    const std::vector<zlr::PackEntry> entries = zlr::LoadEntries(lines);
     zlr::WriteArchiveFile(output, entries);
     std::printf("zlrpack: %zu entries -> %s\n", entries.size(), output.c_str());
     return 0;
