@@ -72,7 +72,7 @@ void Part2Init() {
   FogPlane->Textured = true;
   FogPlane->Texture = FogTexture;
 
-  // The unit's variables start as at program start (the scene runs once, after this).
+  // The scene's own state starts afresh (the scene runs once, after this).
   for (TBarSlot& slot : BarSlots) slot.Active = false;
   StrobeTime = 0;
   BeatTime = 0;

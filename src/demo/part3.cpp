@@ -210,7 +210,7 @@ void Part3Init() {
   BuildFountain();
   BuildCube();
 
-  // The unit's variables start as at program start (the scene runs once, after this).
+  // The scene's own state starts afresh (the scene runs once, after this).
   BarX1 = BarX2 = -30.0f;
   BeatTime = 0;
   FirstBeat = true;

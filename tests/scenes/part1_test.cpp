@@ -27,7 +27,7 @@ class Part1Test : public SceneTest {
     SceneTest::TearDown();
   }
 
-  // The unit's variables as at program start (each test plays the scene from its start).
+  // The scene's own state as at program start (each test plays the scene from its start).
   static void ResetUnit() {
     part1::WaterTimer = 0;
     part1::PulseStart = 0;
