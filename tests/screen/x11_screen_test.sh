@@ -18,7 +18,10 @@ need() { command -v "$1" >/dev/null || fail "$1 is not installed (scripts/deps i
 if [ -z "${QV_X11_TEST_INNER:-}" ]; then
   need xvfb-run
   export QV_X11_TEST_INNER=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+  # -noreset: Xvfb otherwise resets itself whenever its last client leaves, and the demo
+  # closes and reopens its display connection between the dialog and the demo window;
+  # a client that connects during the reset can be left with windows nobody sees.
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$@"
 fi
 for tool in xdotool xwininfo ffmpeg ffprobe; do need "$tool"; done
 
