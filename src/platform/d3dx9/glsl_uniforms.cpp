@@ -99,24 +99,27 @@ struct Scan {
   QvGlslScan result;
 };
 
-Scan Analyse(std::string_view s) {
-  Scan scan;
-  auto& errors = scan.result.errors;
-  scan.tokens = Tokenize(s, &errors);
-  auto text = [&](size_t k) { return s.substr(scan.tokens[k].begin, scan.tokens[k].end - scan.tokens[k].begin); };
+std::string_view TokenText(std::string_view s, const Scan& scan, size_t k) {
+  return s.substr(scan.tokens[k].begin, scan.tokens[k].end - scan.tokens[k].begin);
+}
 
+// The significant tokens outside preprocessor lines; a #version line is refused.
+void CollectCode(std::string_view s, Scan& scan) {
   for (size_t k = 0; k < scan.tokens.size(); ++k) {
     const Token& t = scan.tokens[k];
     if (t.kind == TokenKind::Space || t.kind == TokenKind::Comment) continue;
     if (t.directive) {
-      if (t.kind == TokenKind::Ident && text(k) == "version" && k > 0 && text(k - 1) == "#")
-        errors.push_back(Where(t.line) + "#version is added by the device; leave it out");
+      if (t.kind == TokenKind::Ident && TokenText(s, scan, k) == "version" && k > 0 &&
+          TokenText(s, scan, k - 1) == "#")
+        scan.result.errors.push_back(Where(t.line) + "#version is added by the device; leave it out");
       continue;
     }
     scan.code.push_back(k);
   }
+}
 
-  // Brackets.
+// False (with the error) when a bracket is unmatched or left open.
+bool BracketsMatch(std::string_view s, Scan& scan) {
   std::vector<std::pair<char, int>> open;
   for (size_t k : scan.code) {
     const char c = s[scan.tokens[k].begin];
@@ -126,82 +129,85 @@ Scan Analyse(std::string_view s) {
     } else if (c == ')' || c == ']' || c == '}') {
       const char want = c == ')' ? '(' : c == ']' ? '[' : '{';
       if (open.empty() || open.back().first != want) {
-        errors.push_back(Where(scan.tokens[k].line) + "unmatched '" + std::string(1, c) + "'");
-        return scan;  // nothing after a bracket error can be trusted
+        scan.result.errors.push_back(Where(scan.tokens[k].line) + "unmatched '" + std::string(1, c) + "'");
+        return false;
       }
       open.pop_back();
     }
   }
   if (!open.empty()) {
-    errors.push_back(Where(open.back().second) + "'" + std::string(1, open.back().first) + "' is not closed");
-    return scan;
+    scan.result.errors.push_back(Where(open.back().second) + "'" + std::string(1, open.back().first) +
+                                 "' is not closed");
+    return false;
   }
+  return true;
+}
 
-  // Uniform declarations: at file level, at the start of a statement.
+// The declaration whose "uniform" is code token n. Returns the code index of its ';', or
+// n when the declaration is refused (the error is recorded).
+size_t ReadDeclaration(std::string_view s, Scan& scan, size_t n, std::set<std::string>& names) {
+  auto& errors = scan.result.errors;
+  const int line = scan.tokens[scan.code[n]].line;
+  auto at = [&](size_t idx) -> std::string_view {
+    return idx < scan.code.size() ? TokenText(s, scan, scan.code[idx]) : "";
+  };
+  size_t m = n + 1;
+  if (at(m) == "lowp" || at(m) == "mediump" || at(m) == "highp") ++m;
+  QvUniformDecl decl;
+  decl.line = line;
+  if (!ParseType(at(m), &decl.type)) {
+    if (at(m + 1) == "{")
+      errors.push_back(Where(line) + "uniform blocks are not supported");
+    else
+      errors.push_back(Where(line) + "uniform type '" + std::string(at(m)) +
+                       "' is not supported (float, vec2, vec3, vec4, mat4, sampler2D, samplerCube)");
+    return n;
+  }
+  const size_t nameAt = m + 1;
+  if (nameAt >= scan.code.size() || scan.tokens[scan.code[nameAt]].kind != TokenKind::Ident) {
+    errors.push_back(Where(line) + "uniform declaration without a name");
+    return n;
+  }
+  decl.name = std::string(at(nameAt));
+  const std::string_view after = at(nameAt + 1);
+  std::string refusal;
+  if (after == "[") refusal = "uniform arrays are not supported ('" + decl.name + "')";
+  else if (after == ",") refusal = "declare one uniform per statement ('" + decl.name + "')";
+  else if (after == "=") refusal = "uniform '" + decl.name + "' cannot have an initial value";
+  else if (after != ";") refusal = "expected ';' after uniform '" + decl.name + "'";
+  else if (decl.name.rfind("qv_", 0) == 0 || decl.name.rfind("gl_", 0) == 0)
+    refusal = "names starting with qv_ or gl_ are reserved ('" + decl.name + "')";
+  else if (!names.insert(decl.name).second) refusal = "uniform '" + decl.name + "' is declared twice";
+  if (!refusal.empty()) {
+    errors.push_back(Where(line) + refusal);
+    return n;
+  }
+  scan.declarations.push_back({scan.tokens[scan.code[n]].begin, scan.tokens[scan.code[nameAt + 1]].end});
+  scan.result.uniforms.push_back(decl);
+  return nameAt + 1;
+}
+
+// Uniform declarations: at file level, at the start of a statement.
+void CollectDeclarations(std::string_view s, Scan& scan) {
   std::set<std::string> names;
   int depth = 0;
   for (size_t n = 0; n < scan.code.size(); ++n) {
-    const size_t k = scan.code[n];
-    const std::string_view word = text(k);
+    const std::string_view word = TokenText(s, scan, scan.code[n]);
     if (word == "{") ++depth;
     if (word == "}") --depth;
     if (word != "uniform") continue;
-    const int line = scan.tokens[k].line;
-    const bool statementStart = n == 0 || text(scan.code[n - 1]) == ";" || text(scan.code[n - 1]) == "}";
-    if (depth != 0 || !statementStart) {
-      errors.push_back(Where(line) + "'uniform' only starts a declaration at file level");
+    const std::string_view before = n == 0 ? ";" : TokenText(s, scan, scan.code[n - 1]);
+    if (depth != 0 || (before != ";" && before != "}")) {
+      scan.result.errors.push_back(Where(scan.tokens[scan.code[n]].line) +
+                                   "'uniform' only starts a declaration at file level");
       continue;
     }
-    size_t m = n + 1;
-    auto at = [&](size_t idx) -> std::string_view { return idx < scan.code.size() ? text(scan.code[idx]) : ""; };
-    if (at(m) == "lowp" || at(m) == "mediump" || at(m) == "highp") ++m;
-    QvUniformDecl decl;
-    decl.line = line;
-    if (!ParseType(at(m), &decl.type)) {
-      if (at(m + 1) == "{")
-        errors.push_back(Where(line) + "uniform blocks are not supported");
-      else
-        errors.push_back(Where(line) + "uniform type '" + std::string(at(m)) +
-                         "' is not supported (float, vec2, vec3, vec4, mat4, sampler2D, samplerCube)");
-      continue;
-    }
-    const size_t nameAt = m + 1;
-    if (nameAt >= scan.code.size() || scan.tokens[scan.code[nameAt]].kind != TokenKind::Ident) {
-      errors.push_back(Where(line) + "uniform declaration without a name");
-      continue;
-    }
-    decl.name = std::string(at(nameAt));
-    const std::string_view after = at(nameAt + 1);
-    if (after == "[") {
-      errors.push_back(Where(line) + "uniform arrays are not supported ('" + decl.name + "')");
-      continue;
-    }
-    if (after == ",") {
-      errors.push_back(Where(line) + "declare one uniform per statement ('" + decl.name + "')");
-      continue;
-    }
-    if (after == "=") {
-      errors.push_back(Where(line) + "uniform '" + decl.name + "' cannot have an initial value");
-      continue;
-    }
-    if (after != ";") {
-      errors.push_back(Where(line) + "expected ';' after uniform '" + decl.name + "'");
-      continue;
-    }
-    if (decl.name.rfind("qv_", 0) == 0 || decl.name.rfind("gl_", 0) == 0) {
-      errors.push_back(Where(line) + "names starting with qv_ or gl_ are reserved ('" + decl.name + "')");
-      continue;
-    }
-    if (!names.insert(decl.name).second) {
-      errors.push_back(Where(line) + "uniform '" + decl.name + "' is declared twice");
-      continue;
-    }
-    scan.declarations.push_back({scan.tokens[k].begin, scan.tokens[scan.code[nameAt + 1]].end});
-    scan.result.uniforms.push_back(decl);
-    n = nameAt + 1;
+    n = ReadDeclaration(s, scan, n, names);
   }
+}
 
-  // Uses: every identifier naming a uniform outside its declaration.
+// Uses: every identifier naming a uniform outside its declaration.
+void MarkUses(std::string_view s, Scan& scan) {
   auto insideDeclaration = [&](size_t offset) {
     for (const auto& [b, e] : scan.declarations)
       if (offset >= b && offset < e) return true;
@@ -210,8 +216,17 @@ Scan Analyse(std::string_view s) {
   for (size_t k = 0; k < scan.tokens.size(); ++k) {
     if (scan.tokens[k].kind != TokenKind::Ident || insideDeclaration(scan.tokens[k].begin)) continue;
     for (auto& u : scan.result.uniforms)
-      if (text(k) == u.name) u.used = true;
+      if (TokenText(s, scan, k) == u.name) u.used = true;
   }
+}
+
+Scan Analyse(std::string_view s) {
+  Scan scan;
+  scan.tokens = Tokenize(s, &scan.result.errors);
+  CollectCode(s, scan);
+  if (!BracketsMatch(s, scan)) return scan;  // nothing after a bracket error can be trusted
+  CollectDeclarations(s, scan);
+  MarkUses(s, scan);
   return scan;
 }
 

@@ -78,20 +78,16 @@ const char* QvAttribVertexPathName(unsigned slot) {
   return slot >= QV_ATTR_TEXCOORD0 && slot < QV_ATTR_COUNT ? names[slot - QV_ATTR_TEXCOORD0] : "";
 }
 
-std::string QvFFVertexSource(const QvFFKey& k) {
-  std::ostringstream s;
-  const DWORD fvf = k.fvf;
-  const bool rhw = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-  const bool hasNormal = (fvf & D3DFVF_NORMAL) != 0;
-  const bool hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
-  const bool hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
-  const int texCount = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+namespace {
 
-  s << kVersion << "// " << QvDescribeKey(k) << "\n";
+// The vertex inputs the layout has, and every uniform the fixed-function code may read.
+void DeclareVertexInputs(std::ostringstream& s, const QvFFKey& k) {
+  const DWORD fvf = k.fvf;
+  const int texCount = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
   s << "in vec4 qv_Position;\n";
-  if (hasNormal) s << "in vec3 qv_Normal;\n";
-  if (hasDiffuse) s << "in vec4 qv_Diffuse;\n";
-  if (hasSpecular) s << "in vec4 qv_Specular;\n";
+  if (fvf & D3DFVF_NORMAL) s << "in vec3 qv_Normal;\n";
+  if (fvf & D3DFVF_DIFFUSE) s << "in vec4 qv_Diffuse;\n";
+  if (fvf & D3DFVF_SPECULAR) s << "in vec4 qv_Specular;\n";
   if (fvf & D3DFVF_PSIZE) s << "in float qv_PSize;\n";
   for (int i = 0; i < texCount && i < 8; ++i) s << "in vec4 qv_VertexTexCoord" << i << ";\n";
   s << "uniform mat4 qv_WorldView;\nuniform mat4 qv_Proj;\nuniform mat3 qv_NormalMatrix;\n"
@@ -101,12 +97,10 @@ std::string QvFFVertexSource(const QvFFKey& k) {
        "uniform vec4 qv_FogParams;  // start, end, 1 / (end - start), density\n"
        "uniform vec4 qv_PointParams;  // size, min, max, viewport height\n"
        "uniform vec4 qv_PointScale;   // A, B, C\n";
-  DeclareInterface(s, "out", &k, kInterfaceNames);
-  s << kVertexEpilogue;
-  s << "void main() {\n";
-  s << "  qv_Color1 = vec4(0.0);\n";
-  for (const char* n : kInterfaceNames) s << "  " << n << " = vec4(0.0);\n";
-  s << "  qv_Fog = 1.0;\n";
+}
+
+// gl_Position, the eye-space position and the normal N.
+void WritePosition(std::ostringstream& s, const QvFFKey& k, bool rhw, bool hasNormal) {
   if (rhw) {
     // Pre-transformed: x, y in pixels, z in depth units, rhw = 1 / w.
     s << "  float w = qv_Position.w == 0.0 ? 1.0 : 1.0 / qv_Position.w;\n"
@@ -123,7 +117,11 @@ std::string QvFFVertexSource(const QvFFKey& k) {
   } else {
     s << "  vec3 N = vec3(0.0);\n";
   }
+}
 
+// The diffuse (lit or the vertex's own) and specular colours.
+void WriteColours(std::ostringstream& s, const QvFFKey& k) {
+  const bool hasNormal = (k.fvf & D3DFVF_NORMAL) != 0;
   if (k.lighting) {
     s << "  vec4 md = " << MaterialColor(k.diffuseSrc, "qv_MatDiffuse") << ";\n"
       << "  vec4 ma = " << MaterialColor(k.ambientSrc, "qv_MatAmbient") << ";\n"
@@ -135,17 +133,24 @@ std::string QvFFVertexSource(const QvFFKey& k) {
     }
     s << "  qv_Color0 = clamp(vec4(me.rgb + ma.rgb * qv_AmbientLight.rgb + md.rgb * lit, md.a), 0.0, 1.0);\n";
   } else {
-    s << "  qv_Color0 = " << (hasDiffuse ? "qv_Diffuse" : "vec4(1.0)") << ";\n";
-    if (hasSpecular) s << "  qv_Color1 = qv_Specular;\n";
+    s << "  qv_Color0 = " << ((k.fvf & D3DFVF_DIFFUSE) ? "qv_Diffuse" : "vec4(1.0)") << ";\n";
+    if (k.fvf & D3DFVF_SPECULAR) s << "  qv_Color1 = qv_Specular;\n";
   }
+}
 
-  if (k.fogMode != 0) {
-    s << "  float d = " << (k.rangeFog ? "length(eye.xyz)" : "eye.z") << ";\n";
-    if (k.fogMode == D3DFOG_LINEAR) s << "  qv_Fog = clamp((qv_FogParams.y - d) * qv_FogParams.z, 0.0, 1.0);\n";
-    if (k.fogMode == D3DFOG_EXP) s << "  qv_Fog = clamp(exp(-d * qv_FogParams.w), 0.0, 1.0);\n";
-    if (k.fogMode == D3DFOG_EXP2) s << "  qv_Fog = clamp(exp(-pow(d * qv_FogParams.w, 2.0)), 0.0, 1.0);\n";
-  }
+void WriteFog(std::ostringstream& s, const QvFFKey& k) {
+  if (k.fogMode == 0) return;
+  s << "  float d = " << (k.rangeFog ? "length(eye.xyz)" : "eye.z") << ";\n";
+  if (k.fogMode == D3DFOG_LINEAR) s << "  qv_Fog = clamp((qv_FogParams.y - d) * qv_FogParams.z, 0.0, 1.0);\n";
+  if (k.fogMode == D3DFOG_EXP) s << "  qv_Fog = clamp(exp(-d * qv_FogParams.w), 0.0, 1.0);\n";
+  if (k.fogMode == D3DFOG_EXP2) s << "  qv_Fog = clamp(exp(-pow(d * qv_FogParams.w, 2.0)), 0.0, 1.0);\n";
+}
 
+// Each stage's coordinates: generated (normal, position, reflection, sphere map) or the
+// vertex's own, then its texture transform.
+void WriteTexCoords(std::ostringstream& s, const QvFFKey& k) {
+  const DWORD fvf = k.fvf;
+  const int texCount = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
   bool needReflection = false;
   for (const QvStageKey& t : k.stages) needReflection |= t.texGen == 3 || t.texGen == 4;
   if (needReflection) {
@@ -175,16 +180,37 @@ std::string QvFFVertexSource(const QvFFKey& k) {
     if (t.transform != 0) in = "qv_TexMatrix[" + std::to_string(i) + "] * " + in;
     s << "  " << kInterfaceNames[i] << " = " << in << ";\n";
   }
+}
 
-  if (k.points) {
-    s << "  float size = " << ((fvf & D3DFVF_PSIZE) ? "qv_PSize" : "qv_PointParams.x") << ";\n";
-    if (k.pointScale) {
-      s << "  float de = length(eye.xyz);\n"
-           "  size = qv_PointParams.w * size * sqrt(1.0 / max(qv_PointScale.x + qv_PointScale.y * de + "
-           "qv_PointScale.z * de * de, 1e-20));\n";
-    }
-    s << "  gl_PointSize = clamp(size, qv_PointParams.y, qv_PointParams.z);\n";
+void WritePointSize(std::ostringstream& s, const QvFFKey& k) {
+  if (!k.points) return;
+  s << "  float size = " << ((k.fvf & D3DFVF_PSIZE) ? "qv_PSize" : "qv_PointParams.x") << ";\n";
+  if (k.pointScale) {
+    s << "  float de = length(eye.xyz);\n"
+         "  size = qv_PointParams.w * size * sqrt(1.0 / max(qv_PointScale.x + qv_PointScale.y * de + "
+         "qv_PointScale.z * de * de, 1e-20));\n";
   }
+  s << "  gl_PointSize = clamp(size, qv_PointParams.y, qv_PointParams.z);\n";
+}
+
+}  // namespace
+
+std::string QvFFVertexSource(const QvFFKey& k) {
+  std::ostringstream s;
+  const bool rhw = (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  s << kVersion << "// " << QvDescribeKey(k) << "\n";
+  DeclareVertexInputs(s, k);
+  DeclareInterface(s, "out", &k, kInterfaceNames);
+  s << kVertexEpilogue;
+  s << "void main() {\n";
+  s << "  qv_Color1 = vec4(0.0);\n";
+  for (const char* n : kInterfaceNames) s << "  " << n << " = vec4(0.0);\n";
+  s << "  qv_Fog = 1.0;\n";
+  WritePosition(s, k, rhw, (k.fvf & D3DFVF_NORMAL) != 0);
+  WriteColours(s, k);
+  WriteFog(s, k);
+  WriteTexCoords(s, k);
+  WritePointSize(s, k);
   s << "}\n";
   return s.str();
 }

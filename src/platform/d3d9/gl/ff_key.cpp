@@ -65,6 +65,88 @@ void KeepTexCoordState(const DWORD* tss, QvStageKey* s) {
   }
 }
 
+// One stage of the cascade; false when the stage ends it.
+bool KeyStage(const QvFFInputs& in, DWORD i, bool ffVertex, QvStageKey& s) {
+  const DWORD* tss = in.stageStates[i];
+  const DWORD cop = SupportedOp(tss[D3DTSS_COLOROP]);
+  if (cop == D3DTOP_DISABLE) return false;
+  const bool bound = in.boundTextures[i] != QvTexKind::None;
+  // A stage that reads a texture nobody bound acts as DISABLE and ends the cascade.
+  if (!bound && ColorReadsTexture(cop, tss[D3DTSS_COLORARG1], tss[D3DTSS_COLORARG2])) return false;
+  s.colorOp = static_cast<uint8_t>(cop);
+  if (OpUsesArg1(cop)) s.colorArg1 = SupportedArg(tss[D3DTSS_COLORARG1]);
+  if (OpUsesArg2(cop)) s.colorArg2 = SupportedArg(tss[D3DTSS_COLORARG2]);
+  DWORD aop = SupportedOp(tss[D3DTSS_ALPHAOP]);
+  DWORD a1 = tss[D3DTSS_ALPHAARG1], a2 = tss[D3DTSS_ALPHAARG2];
+  if (aop == D3DTOP_DISABLE) {
+    aop = D3DTOP_SELECTARG1;
+    a1 = D3DTA_CURRENT;
+  }
+  if (aop == D3DTOP_BLENDTEXTUREALPHA && !bound) aop = D3DTOP_BLENDCURRENTALPHA;
+  // An alpha argument naming an unbound texture passes the previous alpha through.
+  if (!bound && IsTexture(a1)) a1 = D3DTA_CURRENT | (a1 & D3DTA_COMPLEMENT);
+  if (!bound && IsTexture(a2)) a2 = D3DTA_CURRENT | (a2 & D3DTA_COMPLEMENT);
+  s.alphaOp = static_cast<uint8_t>(aop);
+  if (OpUsesArg1(aop)) s.alphaArg1 = SupportedArg(a1);
+  if (OpUsesArg2(aop)) s.alphaArg2 = SupportedArg(a2);
+  const bool samples = bound && (ColorReadsTexture(cop, s.colorArg1, s.colorArg2) ||
+                                 ColorReadsTexture(aop, s.alphaArg1, s.alphaArg2));
+  if (samples) {
+    s.texKind = static_cast<uint8_t>(in.boundTextures[i]);
+    if (ffVertex) KeepTexCoordState(tss, &s);
+  }
+  return true;
+}
+
+// The pixel side: the stage cascade, or with a pixel shader the coordinates it may read.
+void KeyStages(const QvFFInputs& in, bool ffVertex, bool ffPixel, QvFFKey& k) {
+  if (ffPixel) {
+    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i)
+      if (!KeyStage(in, i, ffVertex, k.stages[i])) break;
+  } else if (ffVertex) {
+    // A pixel shader reads every coordinate set the vertex path makes.
+    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i) KeepTexCoordState(in.stageStates[i], &k.stages[i]);
+  }
+}
+
+// The fog formula in use: table fog wins over vertex fog; none when fog is off.
+DWORD FogModeOf(const DWORD* rs) {
+  DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+  if (!rs[D3DRS_FOGENABLE] || fogMode > D3DFOG_LINEAR) fogMode = D3DFOG_NONE;
+  return fogMode;
+}
+
+// Only the layout bits the vertex code reads; unused coordinate sizes are dropped.
+DWORD VertexLayoutOf(DWORD fvf) {
+  DWORD layout = fvf & (D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
+                        D3DFVF_TEXCOUNT_MASK);
+  const DWORD texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+  for (DWORD i = 0; i < texCount && i < 8; ++i) layout |= fvf & (3u << (16 + 2 * i));
+  return layout;
+}
+
+// Lighting, normals and the reflection vector of fixed-function vertices.
+void KeyLighting(const QvFFInputs& in, QvFFKey& k) {
+  const DWORD* rs = in.renderStates;
+  bool usesNormal = false, usesReflection = false;
+  for (const QvStageKey& s : k.stages) {
+    usesNormal |= s.texGen == (D3DTSS_TCI_CAMERASPACENORMAL >> 16) || s.texGen == (D3DTSS_TCI_SPHEREMAP >> 16);
+    usesReflection |= s.texGen == (D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR >> 16) ||
+                      s.texGen == (D3DTSS_TCI_SPHEREMAP >> 16);
+  }
+  if (rs[D3DRS_LIGHTING]) {
+    k.lighting = 1;
+    k.numLights = static_cast<uint8_t>(in.enabledDirectionalLights > 8 ? 8 : in.enabledDirectionalLights);
+    const bool colorVertex = rs[D3DRS_COLORVERTEX] != 0;
+    k.diffuseSrc = static_cast<uint8_t>(MaterialSource(rs[D3DRS_DIFFUSEMATERIALSOURCE], colorVertex, in.fvf));
+    k.ambientSrc = static_cast<uint8_t>(MaterialSource(rs[D3DRS_AMBIENTMATERIALSOURCE], colorVertex, in.fvf));
+    k.emissiveSrc = static_cast<uint8_t>(MaterialSource(rs[D3DRS_EMISSIVEMATERIALSOURCE], colorVertex, in.fvf));
+    usesNormal = true;
+  }
+  if ((usesNormal || usesReflection) && (in.fvf & D3DFVF_NORMAL)) k.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
+  if (usesReflection) k.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
+}
+
 }  // namespace
 
 QvFFKey QvBuildFFKey(const QvFFInputs& in) {
@@ -75,47 +157,8 @@ QvFFKey QvBuildFFKey(const QvFFInputs& in) {
   k.psId = in.psId;
   const bool ffVertex = in.vsId == 0;
   const bool ffPixel = in.psId == 0;
-  const DWORD fvf = in.fvf;
-  const bool pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-
-  // Pixel side: the stage cascade.
-  bool usesNormal = false, usesReflection = false;
-  if (ffPixel) {
-    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i) {
-      const DWORD* tss = in.stageStates[i];
-      QvStageKey& s = k.stages[i];
-      const DWORD cop = SupportedOp(tss[D3DTSS_COLOROP]);
-      if (cop == D3DTOP_DISABLE) break;
-      const bool bound = in.boundTextures[i] != QvTexKind::None;
-      // A stage that reads a texture nobody bound acts as DISABLE and ends the cascade.
-      if (!bound && ColorReadsTexture(cop, tss[D3DTSS_COLORARG1], tss[D3DTSS_COLORARG2])) break;
-      s.colorOp = static_cast<uint8_t>(cop);
-      if (OpUsesArg1(cop)) s.colorArg1 = SupportedArg(tss[D3DTSS_COLORARG1]);
-      if (OpUsesArg2(cop)) s.colorArg2 = SupportedArg(tss[D3DTSS_COLORARG2]);
-      DWORD aop = SupportedOp(tss[D3DTSS_ALPHAOP]);
-      DWORD a1 = tss[D3DTSS_ALPHAARG1], a2 = tss[D3DTSS_ALPHAARG2];
-      if (aop == D3DTOP_DISABLE) {
-        aop = D3DTOP_SELECTARG1;
-        a1 = D3DTA_CURRENT;
-      }
-      if (aop == D3DTOP_BLENDTEXTUREALPHA && !bound) aop = D3DTOP_BLENDCURRENTALPHA;
-      // An alpha argument naming an unbound texture passes the previous alpha through.
-      if (!bound && IsTexture(a1)) a1 = D3DTA_CURRENT | (a1 & D3DTA_COMPLEMENT);
-      if (!bound && IsTexture(a2)) a2 = D3DTA_CURRENT | (a2 & D3DTA_COMPLEMENT);
-      s.alphaOp = static_cast<uint8_t>(aop);
-      if (OpUsesArg1(aop)) s.alphaArg1 = SupportedArg(a1);
-      if (OpUsesArg2(aop)) s.alphaArg2 = SupportedArg(a2);
-      const bool samples = bound && (ColorReadsTexture(cop, s.colorArg1, s.colorArg2) ||
-                                     ColorReadsTexture(aop, s.alphaArg1, s.alphaArg2));
-      if (samples) {
-        s.texKind = static_cast<uint8_t>(in.boundTextures[i]);
-        if (ffVertex) KeepTexCoordState(tss, &s);
-      }
-    }
-  } else if (ffVertex) {
-    // A pixel shader reads every coordinate set the vertex path makes.
-    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i) KeepTexCoordState(in.stageStates[i], &k.stages[i]);
-  }
+  const bool pretransformed = (in.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  KeyStages(in, ffVertex, ffPixel, k);
 
   const bool points = in.primitive == D3DPT_POINTLIST;
   k.pointSprite = points && rs[D3DRS_POINTSPRITEENABLE] != 0;
@@ -124,47 +167,19 @@ QvFFKey QvBuildFFKey(const QvFFInputs& in) {
     k.alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC]);
   }
 
-  DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-  if (!rs[D3DRS_FOGENABLE] || fogMode > D3DFOG_LINEAR) fogMode = D3DFOG_NONE;
-
+  const DWORD fogMode = FogModeOf(rs);
   if (!ffVertex) {
     // The user's vertex shader writes the fog factor; only whether to apply it matters.
     k.fogMode = fogMode != D3DFOG_NONE || rs[D3DRS_FOGENABLE] ? D3DFOG_LINEAR : D3DFOG_NONE;
     return k;
   }
+  k.fvf = VertexLayoutOf(in.fvf);
+  k.points = points;
+  if (pretransformed) return k;  // no transform, lighting or fog
 
-  for (const QvStageKey& s : k.stages) {
-    usesNormal |= s.texGen == (D3DTSS_TCI_CAMERASPACENORMAL >> 16) || s.texGen == (D3DTSS_TCI_SPHEREMAP >> 16);
-    usesReflection |= s.texGen == (D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR >> 16) ||
-                      s.texGen == (D3DTSS_TCI_SPHEREMAP >> 16);
-  }
-
-  // Only the layout bits the vertex code reads; unused coordinate sizes are dropped.
-  DWORD layout = fvf & (D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
-                        D3DFVF_TEXCOUNT_MASK);
-  const DWORD texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-  for (DWORD i = 0; i < texCount && i < 8; ++i) layout |= fvf & (3u << (16 + 2 * i));
-  k.fvf = layout;
-
-  if (pretransformed) {
-    k.points = points;
-    return k;  // no transform, lighting or fog
-  }
-
-  if (rs[D3DRS_LIGHTING]) {
-    k.lighting = 1;
-    k.numLights = static_cast<uint8_t>(in.enabledDirectionalLights > 8 ? 8 : in.enabledDirectionalLights);
-    const bool colorVertex = rs[D3DRS_COLORVERTEX] != 0;
-    k.diffuseSrc = static_cast<uint8_t>(MaterialSource(rs[D3DRS_DIFFUSEMATERIALSOURCE], colorVertex, fvf));
-    k.ambientSrc = static_cast<uint8_t>(MaterialSource(rs[D3DRS_AMBIENTMATERIALSOURCE], colorVertex, fvf));
-    k.emissiveSrc = static_cast<uint8_t>(MaterialSource(rs[D3DRS_EMISSIVEMATERIALSOURCE], colorVertex, fvf));
-    usesNormal = true;
-  }
-  if ((usesNormal || usesReflection) && (fvf & D3DFVF_NORMAL)) k.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
-  if (usesReflection) k.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
+  KeyLighting(in, k);
   k.fogMode = static_cast<uint8_t>(fogMode);
   k.rangeFog = fogMode != D3DFOG_NONE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE && rs[D3DRS_RANGEFOGENABLE] != 0;
-  k.points = points;
   k.pointScale = points && rs[D3DRS_POINTSCALEENABLE] != 0;
   k.flat = ffPixel && rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
   return k;
