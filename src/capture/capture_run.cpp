@@ -4,10 +4,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
 #include "capture/frame_reader.h"
+#include "capture/frame_writer.h"
 #include "capture/progress.h"
 #include "capture/stop_signals.h"
 #include "demo/entry.h"
@@ -33,8 +37,8 @@ struct Capture {
 Capture* running = nullptr;
 
 bool FixedSetup() {
-  ScreenWidth = running->options.Width;
-  ScreenHeight = running->options.Height;
+  ScreenWidth = running->options.Width * running->options.Supersample;
+  ScreenHeight = running->options.Height * running->options.Supersample;
   ScreenRefresh = 0;
   FullScreen = false;
   VSync = false;
@@ -74,11 +78,43 @@ bool DemoReachedItsEnd() {
                            " ms of demo time)");
 }
 
+// QV_CAPTURE_READBACK=sync reads every frame with a plain GetRenderTargetData and writes
+// it before the next one renders, as the capture did before reads overlapped: for
+// comparing the two.
+bool SynchronousReadback() {
+  const char* mode = std::getenv("QV_CAPTURE_READBACK");
+  if (mode == nullptr || *mode == '\0' || std::strcmp(mode, "overlapped") == 0) return false;
+  if (std::strcmp(mode, "sync") == 0) return true;
+  throw std::runtime_error(std::string("QV_CAPTURE_READBACK wants overlapped or sync, not '") + mode + "'");
+}
+
 void RunFrames(Capture& c) {
   const int fps = c.options.Fps;
   // The load sequence has just reset the engine's clock: that instant is demo time 0.
   const DWORD start = Engine->LastTick;
-  FrameReader reader(Engine->D3D->D3DDevice, c.options.Width, c.options.Height);
+  const bool synchronous = SynchronousReadback();
+  // Frame N is read while N+1 renders, and written on the writer's thread meanwhile.
+  FrameReader reader(Engine->D3D->D3DDevice, ScreenWidth, ScreenHeight,
+                     synchronous ? ReadbackMode::Synchronous : ReadbackMode::Overlapped);
+  FrameWriterSettings written;
+  written.width = c.options.Width;
+  written.height = c.options.Height;
+  written.factor = c.options.Supersample;
+  written.threaded = !synchronous;
+  FrameWriter writer(c.sink, written, [&c] {
+    if (StopSignal() != 0) ThrowStopped(c);
+  });
+  struct Reading {
+    uint64_t frame;
+    uint32_t timeMs;
+  };
+  std::deque<Reading> reading;  // frames whose pixels are on their way, oldest first
+  const auto collectOldest = [&] {
+    std::vector<uint8_t>& pixels = writer.Acquire();
+    reader.Collect(pixels);
+    writer.Submit(reading.front().frame, reading.front().timeMs);
+    reading.pop_front();
+  };
   const uint64_t giveUp = FirstFrameAtOrAfter(CaptureGiveUpMs, fps);
   uint64_t frame = 0;
   bool stopping = false;
@@ -100,11 +136,18 @@ void RunFrames(Capture& c) {
     c.clock.Now = start + time;
     const auto begun = std::chrono::steady_clock::now();
     Engine->RenderFrame();
-    if (c.picks.Wanted(frame)) c.sink.Write(frame, time, reader.Read());
+    if (c.picks.Wanted(frame)) {
+      reader.Start();
+      reading.push_back({frame, time});
+      if (reader.Full()) collectOldest();
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
     c.progress.Frame(time, CurrentPart, took.count());
     c.frames = ++frame;
   }
+  // Every frame rendered is written, also when the checks below fail the run.
+  while (!reading.empty()) collectOldest();
+  writer.Drain();
   if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = frame - 1;
   // A window closed by hand stops the demo early; a cut-short video is not a finished one.
@@ -118,7 +161,7 @@ void RunFrames(Capture& c) {
     throw std::runtime_error("the demo ended at " + std::to_string(FrameTimeMs(last, fps)) +
                              " ms, before the frames asked for at " + list + " ms");
   }
-  c.sink.Finish();
+  writer.Finish();
   c.progress.Done(frame, FrameTimeMs(last, fps));
   c.finished = true;
 }
@@ -158,10 +201,21 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
 
   if (result == 0 && capture.finished && !errorShown) return 0;
   // A raised error (result 1) has been printed already; an engine failure returns 0.
-  if (result == 0 && errorShown)
+  if (result == 0 && errorShown) {
+    // The size the device was asked for, which with supersampling is not the one given.
+    const std::string rendered = std::to_string(options.Width * options.Supersample) + "x" +
+                                 std::to_string(options.Height * options.Supersample);
+    const std::string size =
+        options.Supersample == 1 ? rendered
+                                 : rendered + " (" + std::to_string(options.Width) + "x" +
+                                       std::to_string(options.Height) + " at --supersample=" +
+                                       std::to_string(options.Supersample) + ")";
     std::fprintf(stderr,
-                 "quorvendalix-capture: the render device could not be made (see above). The capture renders "
-                 "offscreen through EGL unless SDL_VIDEODRIVER says otherwise (for example x11 on a desktop).\n");
+                 "quorvendalix-capture: the render device could not be made for %s pictures (see above). The "
+                 "capture renders offscreen through EGL unless SDL_VIDEODRIVER says otherwise (for example x11 on "
+                 "a desktop).\n",
+                 size.c_str());
+  }
   else if (result == 0)
     std::fprintf(stderr, "quorvendalix-capture: the demo stopped before the capture was complete\n");
   return 1;
