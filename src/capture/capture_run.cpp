@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -49,9 +51,12 @@ bool FixedSetup() {
 // Messages between frames, as the engine's loop would handle them, except that a paint
 // request draws nothing: frames come only from the schedule. Returns false once the
 // window is gone; WM_QUIT stays queued, so the engine's own loop ends at once.
-bool PumpMessages() {
+// beforeClose runs before a message that ends the window (and the device's context with
+// it) is handled: reads still under way are collected then.
+bool PumpMessages(const std::function<void()>& beforeClose) {
   MSG msg{};
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_CLOSE || msg.message == WM_DESTROY || msg.message == WM_QUIT) beforeClose();
     if (msg.message == WM_QUIT) return false;
     if (GetMessageA(&msg, nullptr, 0, 0) <= 0) return false;
     if (msg.message == WM_PAINT) {
@@ -78,6 +83,15 @@ bool DemoReachedItsEnd() {
                            " ms of demo time)");
 }
 
+// The size the device is asked to render, which with supersampling is not the one given.
+std::string RenderedSize(const CaptureOptions& o) {
+  const std::string rendered =
+      std::to_string(o.Width * o.Supersample) + "x" + std::to_string(o.Height * o.Supersample);
+  if (o.Supersample == 1) return rendered;
+  return rendered + " (" + std::to_string(o.Width) + "x" + std::to_string(o.Height) +
+         " at --supersample=" + std::to_string(o.Supersample) + ")";
+}
+
 // QV_CAPTURE_READBACK=sync reads every frame with a plain GetRenderTargetData and writes
 // it before the next one renders, as the capture did before reads overlapped: for
 // comparing the two.
@@ -94,8 +108,15 @@ void RunFrames(Capture& c) {
   const DWORD start = Engine->LastTick;
   const bool synchronous = SynchronousReadback();
   // Frame N is read while N+1 renders, and written on the writer's thread meanwhile.
-  FrameReader reader(Engine->D3D->D3DDevice, ScreenWidth, ScreenHeight,
-                     synchronous ? ReadbackMode::Synchronous : ReadbackMode::Overlapped);
+  std::unique_ptr<FrameReader> made;
+  try {
+    made = std::make_unique<FrameReader>(Engine->D3D->D3DDevice, ScreenWidth, ScreenHeight,
+                                         synchronous ? ReadbackMode::Synchronous : ReadbackMode::Overlapped);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + "; " + RenderedSize(c.options) +
+                             " is more than it can render (its limit is named above)");
+  }
+  FrameReader& reader = *made;
   FrameWriterSettings written;
   written.width = c.options.Width;
   written.height = c.options.Height;
@@ -118,7 +139,10 @@ void RunFrames(Capture& c) {
   const uint64_t giveUp = FirstFrameAtOrAfter(CaptureGiveUpMs, fps);
   uint64_t frame = 0;
   bool stopping = false;
-  while (PumpMessages()) {
+  const auto collectAll = [&] {
+    while (!reading.empty()) collectOldest();
+  };
+  while (PumpMessages(collectAll)) {
     if (stopping) {
       PostQuitMessage(0);  // the window was already gone
       continue;
@@ -146,7 +170,7 @@ void RunFrames(Capture& c) {
     c.frames = ++frame;
   }
   // Every frame rendered is written, also when the checks below fail the run.
-  while (!reading.empty()) collectOldest();
+  collectAll();
   writer.Drain();
   if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = frame - 1;
@@ -202,14 +226,7 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
   if (result == 0 && capture.finished && !errorShown) return 0;
   // A raised error (result 1) has been printed already; an engine failure returns 0.
   if (result == 0 && errorShown) {
-    // The size the device was asked for, which with supersampling is not the one given.
-    const std::string rendered = std::to_string(options.Width * options.Supersample) + "x" +
-                                 std::to_string(options.Height * options.Supersample);
-    const std::string size =
-        options.Supersample == 1 ? rendered
-                                 : rendered + " (" + std::to_string(options.Width) + "x" +
-                                       std::to_string(options.Height) + " at --supersample=" +
-                                       std::to_string(options.Supersample) + ")";
+    const std::string size = RenderedSize(options);
     std::fprintf(stderr,
                  "quorvendalix-capture: the render device could not be made for %s pictures (see above). The "
                  "capture renders offscreen through EGL unless SDL_VIDEODRIVER says otherwise (for example x11 on "
