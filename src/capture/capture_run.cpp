@@ -19,6 +19,7 @@
 #include "demo/entry.h"
 #include "demo/globals.h"
 #include "demo/part5.h"
+#include "demo/post_effects.h"
 #include "platform/win32/test_hooks.h"
 
 namespace {
@@ -45,6 +46,8 @@ bool FixedSetup() {
   FullScreen = false;
   VSync = false;
   PostProcess = running->options.PostProcess;
+  // The blur is measured in pixels: rendered larger, it spreads as far in the saved picture.
+  BlurPixelScale = static_cast<float>(running->options.Supersample);
   return true;
 }
 
