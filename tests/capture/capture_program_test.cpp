@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,6 +362,33 @@ TEST_F(CaptureProgram, SupersamplingKeepsThePictureAndSmoothsItsEdges) {
     // sharp. Rendered finer, a bit sharper is expected.
     EXPECT_LT(at(out, blurred).edges, 1.5 * at(0, blurred).edges) << "the blur is as wide";
   }
+}
+
+// An upload video, supersampled: the saved size, H.264 in 4:2:0, and sound at about 320 kb/s.
+TEST_F(CaptureProgram, AnUploadVideoIsMadeAtTheSavedSize) {
+  ASSERT_EQ(std::system("command -v ffprobe >/dev/null 2>&1"), 0) << "ffprobe is needed to read the video and is not on the PATH";
+  const fs::path video = Scratch("upload") / "demo.mp4";
+  const Result r = Capture({"--size=96x72", "--fps=5", "--supersample=2", "--quality=upload", "--out=" + video.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const fs::path info = video.parent_path() / "info.txt";
+  const std::string probe = "ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height,bit_rate "
+                            "-of default=noprint_wrappers=1 " + Quoted(video.string()) + " > " + Quoted(info.string());
+  ASSERT_EQ(std::system(probe.c_str()), 0);
+  std::ifstream in(info);
+  std::map<std::string, std::string> video0, audio;
+  std::string line, codec;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "codec_name") codec = value;
+    (codec == "aac" ? audio : video0)[key] = value;
+  }
+  EXPECT_EQ(video0["codec_name"], "h264");
+  EXPECT_EQ(video0["pix_fmt"], "yuv420p");
+  EXPECT_EQ(video0["width"], "96");
+  EXPECT_EQ(video0["height"], "72");
+  EXPECT_EQ(audio["codec_name"], "aac");
+  EXPECT_GT(std::atol(audio["bit_rate"].c_str()), 250000) << "the standard setting gives 192 kb/s";
 }
 
 // A size the device cannot render names the size it was asked for and the limit.
