@@ -364,6 +364,21 @@ TEST_F(CaptureProgram, SupersamplingKeepsThePictureAndSmoothsItsEdges) {
   }
 }
 
+// ffmpeg that dies while frames are written on the writer's thread ends the run with its
+// exit status, leaves no video and does not hang.
+TEST_F(CaptureProgram, AnFfmpegThatDiesEndsTheRunWithItsStatus) {
+  const fs::path folder = Scratch("dying_ffmpeg");
+  const fs::path fake = folder / "ffmpeg";
+  std::ofstream(fake) << "#!/bin/sh\nexit 3\n";
+  fs::permissions(fake, fs::perms::owner_all);
+  const fs::path video = folder / "demo.mp4";
+  const Result r = Capture({"--size=160x120", "--out=" + video.string()}, RuntimeDir(),
+                           "PATH=" + Quoted(folder.string()) + ":\"$PATH\"");
+  EXPECT_EQ(r.exitCode, 1) << r.errors;
+  EXPECT_NE(r.errors.find("ffmpeg stopped reading frames: it exited with status 3"), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(video));
+}
+
 // An upload video, supersampled: the saved size, H.264 in 4:2:0, and sound at about 320 kb/s.
 TEST_F(CaptureProgram, AnUploadVideoIsMadeAtTheSavedSize) {
   ASSERT_EQ(std::system("command -v ffprobe >/dev/null 2>&1"), 0) << "ffprobe is needed to read the video and is not on the PATH";
