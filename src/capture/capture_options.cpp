@@ -91,19 +91,41 @@ std::string SetPostProcess(std::string_view value, CaptureOptions& o) {
   return {};
 }
 
+// Upload quality.
+std::string SetSupersample(std::string_view value, CaptureOptions& o) {
+  int64_t factor = 0;
+  if (!ParseNumber(value, 1, MaxSupersample, &factor))
+    return "--supersample wants a whole number from 1 to " + std::to_string(MaxSupersample) + ", not '" +
+           std::string(value) + "'";
+  o.Supersample = static_cast<int>(factor);
+  return {};
+}
+
+std::string SetQuality(std::string_view value, CaptureOptions& o) {
+  if (value == "standard") o.Quality = CaptureQuality::Standard;
+  else if (value == "upload") o.Quality = CaptureQuality::Upload;
+  else return "--quality wants standard or upload, not '" + std::string(value) + "'";
+  return {};
+}
+
 struct Setter {
   std::string_view name;
   std::string (*set)(std::string_view, CaptureOptions&);
 };
 constexpr Setter Setters[] = {{"size", SetSize},   {"fps", SetFps},
                               {"out", SetOut},     {"frames", SetFrames},
-                              {"postprocess", SetPostProcess}};
+                              {"postprocess", SetPostProcess},
+                              // Upload quality.
+                              {"supersample", SetSupersample}, {"quality", SetQuality}};
 
 std::string CheckTogether(const CaptureOptions& o) {
   if (!o.Frames.empty() && o.Output != CaptureOutput::PngFolder)
     return "--frames writes PNG pictures: give a folder, for example --out=frames/";
   if (o.Output != CaptureOutput::PngFolder && (o.Width % 2 != 0 || o.Height % 2 != 0))
     return "a video needs an even width and height, not " + std::to_string(o.Width) + "x" + std::to_string(o.Height);
+  // Upload quality.
+  if (o.Quality == CaptureQuality::Upload && o.Output == CaptureOutput::PngFolder)
+    return "--quality sets the video encoder: give a video, for example --out=demo.mp4";
   return {};
 }
 
@@ -174,11 +196,19 @@ std::string CaptureUsage(const std::string& programName) {
          "  --frames=T1,T2,...  with --out=DIR/: only the frames at or just after these demo times\n"
          "                      (ms), saved as DIR/frame_<T>.png, T as written\n"
          "  --postprocess=on|off  the screen blur of the middle scenes (default on)\n"
+         "  --supersample=N     render N times larger in each direction (1 to 4, default 1) and\n"
+         "                      shrink each frame with a box filter: smoother edges, same picture\n"
+         "  --quality=upload    video settings for a video site: H.264 -crf 12 -preset slow (VP9\n"
+         "                      -crf 15 for .webm), 4:2:0, sound at 320 kb/s (default standard)\n"
          "  --strict            exit with code 3 when the demo gave a warning (a picture, the blur\n"
          "                      shader, the music or a font it played on without)\n"
          "  --help              this text\n"
          "  --version           the program's version\n"
          "\n"
          "Videos are made by the ffmpeg program, which must be on the PATH. The same options give\n"
-         "the same files, byte for byte. Without SDL_VIDEODRIVER set, rendering is offscreen.\n";
+         "the same files, byte for byte. Without SDL_VIDEODRIVER set, rendering is offscreen.\n"
+         "Each frame is read while the next renders; QV_CAPTURE_READBACK=sync reads and writes\n"
+         "every frame before the next (the same files, more slowly).\n"
+         "For a 4K upload: --size=3840x2160 --quality=upload (--supersample=2 renders 7680x4320,\n"
+         "within the render device's limit only on some drivers; a size it cannot render is named).\n";
 }

@@ -9,6 +9,10 @@
 
 enum class CaptureOutput { Mp4, Webm, PngFolder };
 
+// Encoder settings of a video: standard for watching the file itself, upload for a video
+// site that encodes it again (more bits, so that its second encoding has detail to keep).
+enum class CaptureQuality { Standard, Upload };
+
 // One picture asked for by --frames: the first frame at or after TimeMs, saved under Label.
 struct FrameRequest {
   uint32_t TimeMs = 0;
@@ -24,6 +28,9 @@ struct CaptureOptions {
   std::vector<FrameRequest> Frames;  // empty: every frame
   bool PostProcess = true;
   bool Strict = false;  // a warning (a piece the demo played on without) fails the run
+  // Upload quality: rendered Supersample times larger in each direction, then shrunk.
+  int Supersample = 1;
+  CaptureQuality Quality = CaptureQuality::Standard;
   bool Help = false;
   bool Version = false;
 };
@@ -32,6 +39,7 @@ constexpr int MinFrameSide = 16;
 constexpr int MaxFrameSide = 8192;
 constexpr int MaxFps = 1000;            // above this two frames would share a millisecond
 constexpr uint32_t MaxFrameTimeMs = 3600000;
+constexpr int MaxSupersample = 4;
 
 // Exit code of a capture that was complete but gave warnings, with --strict.
 constexpr int CaptureWarningsExitCode = 3;

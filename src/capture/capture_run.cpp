@@ -4,15 +4,22 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "capture/frame_reader.h"
+#include "capture/frame_writer.h"
 #include "capture/progress.h"
 #include "capture/stop_signals.h"
 #include "demo/entry.h"
 #include "demo/globals.h"
 #include "demo/part5.h"
+#include "demo/post_effects.h"
 #include "platform/win32/test_hooks.h"
 
 namespace {
@@ -33,21 +40,26 @@ struct Capture {
 Capture* running = nullptr;
 
 bool FixedSetup() {
-  ScreenWidth = running->options.Width;
-  ScreenHeight = running->options.Height;
+  ScreenWidth = running->options.Width * running->options.Supersample;
+  ScreenHeight = running->options.Height * running->options.Supersample;
   ScreenRefresh = 0;
   FullScreen = false;
   VSync = false;
   PostProcess = running->options.PostProcess;
+  // The blur is measured in pixels: rendered larger, it spreads as far in the saved picture.
+  BlurPixelScale = static_cast<float>(running->options.Supersample);
   return true;
 }
 
 // Messages between frames, as the engine's loop would handle them, except that a paint
 // request draws nothing: frames come only from the schedule. Returns false once the
 // window is gone; WM_QUIT stays queued, so the engine's own loop ends at once.
-bool PumpMessages() {
+// beforeClose runs before a message that ends the window (and the device's context with
+// it) is handled: reads still under way are collected then.
+bool PumpMessages(const std::function<void()>& beforeClose) {
   MSG msg{};
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_CLOSE || msg.message == WM_DESTROY || msg.message == WM_QUIT) beforeClose();
     if (msg.message == WM_QUIT) return false;
     if (GetMessageA(&msg, nullptr, 0, 0) <= 0) return false;
     if (msg.message == WM_PAINT) {
@@ -74,15 +86,66 @@ bool DemoReachedItsEnd() {
                            " ms of demo time)");
 }
 
+// The size the device is asked to render, which with supersampling is not the one given.
+std::string RenderedSize(const CaptureOptions& o) {
+  const std::string rendered =
+      std::to_string(o.Width * o.Supersample) + "x" + std::to_string(o.Height * o.Supersample);
+  if (o.Supersample == 1) return rendered;
+  return rendered + " (" + std::to_string(o.Width) + "x" + std::to_string(o.Height) +
+         " at --supersample=" + std::to_string(o.Supersample) + ")";
+}
+
+// QV_CAPTURE_READBACK=sync reads every frame with a plain GetRenderTargetData and writes
+// it before the next one renders, as the capture did before reads overlapped: for
+// comparing the two.
+bool SynchronousReadback() {
+  const char* mode = std::getenv("QV_CAPTURE_READBACK");
+  if (mode == nullptr || *mode == '\0' || std::strcmp(mode, "overlapped") == 0) return false;
+  if (std::strcmp(mode, "sync") == 0) return true;
+  throw std::runtime_error(std::string("QV_CAPTURE_READBACK wants overlapped or sync, not '") + mode + "'");
+}
+
 void RunFrames(Capture& c) {
   const int fps = c.options.Fps;
   // The load sequence has just reset the engine's clock: that instant is demo time 0.
   const DWORD start = Engine->LastTick;
-  FrameReader reader(Engine->D3D->D3DDevice, c.options.Width, c.options.Height);
+  const bool synchronous = SynchronousReadback();
+  // Frame N is read while N+1 renders, and written on the writer's thread meanwhile.
+  std::unique_ptr<FrameReader> made;
+  try {
+    made = std::make_unique<FrameReader>(Engine->D3D->D3DDevice, ScreenWidth, ScreenHeight,
+                                         synchronous ? ReadbackMode::Synchronous : ReadbackMode::Overlapped);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + "; " + RenderedSize(c.options) +
+                             " is more than it can render (its limit is named above)");
+  }
+  FrameReader& reader = *made;
+  FrameWriterSettings written;
+  written.width = c.options.Width;
+  written.height = c.options.Height;
+  written.factor = c.options.Supersample;
+  written.threaded = !synchronous;
+  FrameWriter writer(c.sink, written, [&c] {
+    if (StopSignal() != 0) ThrowStopped(c);
+  });
+  struct Reading {
+    uint64_t frame;
+    uint32_t timeMs;
+  };
+  std::deque<Reading> reading;  // frames whose pixels are on their way, oldest first
+  const auto collectOldest = [&] {
+    std::vector<uint8_t>& pixels = writer.Acquire();
+    reader.Collect(pixels);
+    writer.Submit(reading.front().frame, reading.front().timeMs);
+    reading.pop_front();
+  };
   const uint64_t giveUp = FirstFrameAtOrAfter(CaptureGiveUpMs, fps);
   uint64_t frame = 0;
   bool stopping = false;
-  while (PumpMessages()) {
+  const auto collectAll = [&] {
+    while (!reading.empty()) collectOldest();
+  };
+  while (PumpMessages(collectAll)) {
     if (stopping) {
       PostQuitMessage(0);  // the window was already gone
       continue;
@@ -100,11 +163,18 @@ void RunFrames(Capture& c) {
     c.clock.Now = start + time;
     const auto begun = std::chrono::steady_clock::now();
     Engine->RenderFrame();
-    if (c.picks.Wanted(frame)) c.sink.Write(frame, time, reader.Read());
+    if (c.picks.Wanted(frame)) {
+      reader.Start();
+      reading.push_back({frame, time});
+      if (reader.Full()) collectOldest();
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
     c.progress.Frame(time, CurrentPart, took.count());
     c.frames = ++frame;
   }
+  // Every frame rendered is written, also when the checks below fail the run.
+  collectAll();
+  writer.Drain();
   if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = frame - 1;
   // A window closed by hand stops the demo early; a cut-short video is not a finished one.
@@ -118,7 +188,7 @@ void RunFrames(Capture& c) {
     throw std::runtime_error("the demo ended at " + std::to_string(FrameTimeMs(last, fps)) +
                              " ms, before the frames asked for at " + list + " ms");
   }
-  c.sink.Finish();
+  writer.Finish();
   c.progress.Done(frame, FrameTimeMs(last, fps));
   c.finished = true;
 }
@@ -158,10 +228,14 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
 
   if (result == 0 && capture.finished && !errorShown) return 0;
   // A raised error (result 1) has been printed already; an engine failure returns 0.
-  if (result == 0 && errorShown)
+  if (result == 0 && errorShown) {
+    const std::string size = RenderedSize(options);
     std::fprintf(stderr,
-                 "quorvendalix-capture: the render device could not be made (see above). The capture renders "
-                 "offscreen through EGL unless SDL_VIDEODRIVER says otherwise (for example x11 on a desktop).\n");
+                 "quorvendalix-capture: the render device could not be made for %s pictures (see above). The "
+                 "capture renders offscreen through EGL unless SDL_VIDEODRIVER says otherwise (for example x11 on "
+                 "a desktop).\n",
+                 size.c_str());
+  }
   else if (result == 0)
     std::fprintf(stderr, "quorvendalix-capture: the demo stopped before the capture was complete\n");
   return 1;

@@ -21,6 +21,7 @@ std::string CompileErrorText(ID3DXBuffer* errors) {
 
 IDirect3DPixelShader9* BlurPixelShader = nullptr;
 ID3DXConstantTable* BlurConstants = nullptr;
+float BlurPixelScale = 1.0f;
 
 void CreatePostTarget() {
   TzelD3D* d3d = Engine->D3D;
@@ -67,6 +68,6 @@ void FreePostEffects() {
 void ApplyScreenEffect() {
   if (PostEffectMode != 1) return;
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
-  if (BlurConstants) BlurConstants->SetFloat(device, "fBlurLevel", BlurLevel);
+  if (BlurConstants) BlurConstants->SetFloat(device, "fBlurLevel", BlurLevel * BlurPixelScale);
   device->SetPixelShader(BlurPixelShader);
 }

@@ -5,6 +5,10 @@
 
 extern IDirect3DPixelShader9* BlurPixelShader;
 extern ID3DXConstantTable* BlurConstants;
+// The blur's taps lie a number of pixels apart. A capture that renders N times larger
+// than it saves (supersampling) sets N here, so that the blur covers the same share of the
+// picture; 1 everywhere else.
+extern float BlurPixelScale;
 
 // Called by the load sequence right after the archive is opened.
 void CreatePostTarget();

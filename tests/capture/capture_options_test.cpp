@@ -128,3 +128,37 @@ TEST(CaptureOptions, OddSizesAreFineForPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// Upload quality: supersampling and encoder settings.
+TEST(CaptureOptions, UploadQualityOptions) {
+  const CaptureOptionsResult standard = Parse({});
+  EXPECT_EQ(standard.Options.Supersample, 1);
+  EXPECT_EQ(standard.Options.Quality, CaptureQuality::Standard);
+
+  const CaptureOptionsResult r = Parse({"--size=3840x2160", "--supersample=4", "--quality=upload"});
+  ASSERT_EQ(r.Error, "");
+  EXPECT_EQ(r.Options.Width, 3840);
+  EXPECT_EQ(r.Options.Height, 2160);
+  EXPECT_EQ(r.Options.Supersample, 4);
+  EXPECT_EQ(r.Options.Quality, CaptureQuality::Upload);
+  EXPECT_EQ(Parse({"--out=d/", "--supersample=2"}).Options.Supersample, 2) << "pictures can be supersampled too";
+
+  const std::pair<std::vector<std::string>, const char*> bad[] = {
+      {{"--supersample=0"}, "--supersample wants a whole number from 1 to 4"},
+      {{"--supersample=5"}, "--supersample wants"},
+      {{"--supersample=2x"}, "--supersample wants"},
+      {{"--supersample="}, "--supersample wants"},
+      {{"--supersample=2", "--supersample=2"}, "--supersample is given more than once"},
+      {{"--quality=high"}, "--quality wants standard or upload"},
+      {{"--quality=Upload"}, "--quality wants standard or upload"},
+      {{"--out=d/", "--quality=upload"}, "--quality sets the video encoder"},
+  };
+  for (const auto& [args, reason] : bad) {
+    const CaptureOptionsResult failed = Parse(args);
+    EXPECT_NE(failed.Error.find(reason), std::string::npos) << args.front() << " gave: " << failed.Error;
+  }
+}
+
+}  // namespace

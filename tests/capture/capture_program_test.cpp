@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -296,6 +297,122 @@ TEST_F(CaptureProgram, NoRenderDeviceIsAFailure) {
                            "SDL_VIDEODRIVER=qv-no-such-driver");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.errors.find("the render device could not be made"), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(out / "frame_0.png"));
+}
+
+// Frames read while the next one renders, and written on the writer's thread, are the
+// bytes of frames read and written one at a time: pictures (consecutive frames through the
+// ring of copies, a scene cut, the blurred second scene) and a whole video.
+TEST_F(CaptureProgram, OverlappedAndSynchronousReadingWriteTheSameBytes) {
+  const Timeline t = TimelineAt(60);
+  const uint32_t second = t.sceneStarts[1];
+  std::string frames = "--frames=0,17,33,50";
+  for (uint32_t time : {second - 17, second, second + 17, second + 700}) frames += "," + std::to_string(time);
+  const fs::path pictures[2] = {Scratch("readback_overlapped"), Scratch("readback_sync")};
+  const char* modes[2] = {"QV_CAPTURE_READBACK=overlapped", "QV_CAPTURE_READBACK=sync"};
+  for (int i = 0; i < 2; ++i) {
+    const Result r = Capture({"--size=160x120", "--out=" + pictures[i].string() + "/", frames}, RuntimeDir(), modes[i]);
+    ASSERT_EQ(r.exitCode, 0) << modes[i] << "\n" << r.errors;
+  }
+  size_t compared = 0;
+  for (const auto& entry : fs::directory_iterator(pictures[1])) {
+    const std::vector<uint8_t> sync = Bytes(entry.path());
+    EXPECT_FALSE(sync.empty());
+    EXPECT_EQ(Bytes(pictures[0] / entry.path().filename()), sync) << entry.path().filename();
+    ++compared;
+  }
+  EXPECT_EQ(compared, 8u);
+
+  ASSERT_EQ(std::system("command -v ffmpeg >/dev/null 2>&1"), 0) << "ffmpeg is needed for a video and is not on the PATH";
+  const fs::path videos = Scratch("readback_video");
+  for (int i = 0; i < 2; ++i) {
+    const Result r = Capture({"--size=96x72", "--fps=10", "--out=" + (videos / (std::to_string(i) + ".mp4")).string()},
+                             RuntimeDir(), modes[i]);
+    ASSERT_EQ(r.exitCode, 0) << modes[i] << "\n" << r.errors;
+  }
+  const std::vector<uint8_t> video = Bytes(videos / "0.mp4");
+  EXPECT_GT(video.size(), 10000u);
+  EXPECT_TRUE(video == Bytes(videos / "1.mp4")) << "the two videos differ";
+  const Result bad = Capture({"--size=96x72", "--out=" + videos.string() + "/bad/", "--frames=0"}, RuntimeDir(),
+                             "QV_CAPTURE_READBACK=fast");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.errors.find("QV_CAPTURE_READBACK wants overlapped or sync, not 'fast'"), std::string::npos)
+      << bad.errors;
+}
+
+// Rendered two or three times larger and shrunk, a picture keeps its light and its blur
+// (the blur's taps widen with the factor) and only its edges get smoother.
+TEST_F(CaptureProgram, SupersamplingKeepsThePictureAndSmoothsItsEdges) {
+  const uint32_t blurred = TimelineAt(30).sceneStarts[1] + 700, plain = 5000;
+  const std::string frames = "--frames=" + std::to_string(blurred) + "," + std::to_string(plain);
+  std::vector<fs::path> outs;
+  for (int factor : {1, 2, 3}) {
+    outs.push_back(Scratch("supersample_" + std::to_string(factor)));
+    const Result r = Capture({"--size=160x120", "--fps=30", "--supersample=" + std::to_string(factor),
+                              "--out=" + outs.back().string() + "/", frames});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+  }
+  auto at = [&](size_t out, uint32_t time) { return MiddleOf(outs[out] / ("frame_" + std::to_string(time) + ".png")); };
+  for (size_t out : {1, 2}) {
+    SCOPED_TRACE("--supersample=" + std::to_string(out + 1));
+    EXPECT_NEAR(at(out, plain).mean, at(0, plain).mean, 0.05 * at(0, plain).mean);
+    EXPECT_NEAR(at(out, blurred).mean, at(0, blurred).mean, 0.05 * at(0, blurred).mean);
+    EXPECT_LT(at(out, plain).edges, at(0, plain).edges) << "edges are smoother";
+    // Taps left at their one-times spacing would blur half (a third) as far: about twice as
+    // sharp. Rendered finer, a bit sharper is expected.
+    EXPECT_LT(at(out, blurred).edges, 1.5 * at(0, blurred).edges) << "the blur is as wide";
+  }
+}
+
+// ffmpeg that dies while frames are written on the writer's thread ends the run with its
+// exit status, leaves no video and does not hang.
+TEST_F(CaptureProgram, AnFfmpegThatDiesEndsTheRunWithItsStatus) {
+  const fs::path folder = Scratch("dying_ffmpeg");
+  const fs::path fake = folder / "ffmpeg";
+  std::ofstream(fake) << "#!/bin/sh\nexit 3\n";
+  fs::permissions(fake, fs::perms::owner_all);
+  const fs::path video = folder / "demo.mp4";
+  const Result r = Capture({"--size=160x120", "--out=" + video.string()}, RuntimeDir(),
+                           "PATH=" + Quoted(folder.string()) + ":\"$PATH\"");
+  EXPECT_EQ(r.exitCode, 1) << r.errors;
+  EXPECT_NE(r.errors.find("ffmpeg stopped reading frames: it exited with status 3"), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(video));
+}
+
+// An upload video, supersampled: the saved size, H.264 in 4:2:0, and sound at about 320 kb/s.
+TEST_F(CaptureProgram, AnUploadVideoIsMadeAtTheSavedSize) {
+  ASSERT_EQ(std::system("command -v ffprobe >/dev/null 2>&1"), 0) << "ffprobe is needed to read the video and is not on the PATH";
+  const fs::path video = Scratch("upload") / "demo.mp4";
+  const Result r = Capture({"--size=96x72", "--fps=5", "--supersample=2", "--quality=upload", "--out=" + video.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const fs::path info = video.parent_path() / "info.txt";
+  const std::string probe = "ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height,bit_rate "
+                            "-of default=noprint_wrappers=1 " + Quoted(video.string()) + " > " + Quoted(info.string());
+  ASSERT_EQ(std::system(probe.c_str()), 0);
+  std::ifstream in(info);
+  std::map<std::string, std::string> video0, audio;
+  std::string line, codec;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "codec_name") codec = value;
+    (codec == "aac" ? audio : video0)[key] = value;
+  }
+  EXPECT_EQ(video0["codec_name"], "h264");
+  EXPECT_EQ(video0["pix_fmt"], "yuv420p");
+  EXPECT_EQ(video0["width"], "96");
+  EXPECT_EQ(video0["height"], "72");
+  EXPECT_EQ(audio["codec_name"], "aac");
+  EXPECT_GT(std::atol(audio["bit_rate"].c_str()), 250000) << "the standard setting gives 192 kb/s";
+}
+
+// A size the device cannot render names the size it was asked for and the limit.
+TEST_F(CaptureProgram, ASupersampledSizeBeyondTheDeviceIsNamed) {
+  const fs::path out = Scratch("too_large");
+  const Result r = Capture({"--size=8192x8192", "--supersample=4", "--out=" + out.string() + "/", "--frames=0"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("32768x32768 (8192x8192 at --supersample=4)"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("render target limit"), std::string::npos) << r.errors;
   EXPECT_FALSE(fs::exists(out / "frame_0.png"));
 }
 

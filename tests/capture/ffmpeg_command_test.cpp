@@ -78,3 +78,36 @@ TEST(FfmpegCommand, NamesThatLookLikeOptionsStayFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Upload quality spends more bits on picture and sound; the standard settings stay as they were.
+TEST(FfmpegCommand, UploadQualitySettings) {
+  struct Case {
+    const char* out;
+    CaptureQuality quality;
+    const char* crf;
+    const char* speedFlag;
+    const char* speed;
+    const char* soundRate;
+  };
+  const Case cases[] = {
+      {"a.mp4", CaptureQuality::Standard, "18", "-preset", "medium", "192k"},
+      {"a.mp4", CaptureQuality::Upload, "12", "-preset", "slow", "320k"},
+      {"a.webm", CaptureQuality::Standard, "30", "-cpu-used", "4", "160k"},
+      {"a.webm", CaptureQuality::Upload, "15", "-cpu-used", "2", "320k"},
+  };
+  for (const Case& c : cases) {
+    CaptureOptions o = Video(c.out, 3840, 2160, 60);
+    o.Quality = c.quality;
+    const std::vector<std::string> args = FfmpegArguments(o, "m.ogg");
+    const std::string name = std::string(c.out) + (c.quality == CaptureQuality::Upload ? " upload" : " standard");
+    EXPECT_EQ(After(args, "-crf"), c.crf) << name;
+    EXPECT_EQ(After(args, "-video_size"), "3840x2160") << name;
+    EXPECT_EQ(After(args, c.speedFlag), c.speed) << name;
+    EXPECT_EQ(After(args, "-b:a"), c.soundRate) << name;
+    EXPECT_EQ(After(args, "-pix_fmt", 1), "yuv420p") << name;
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include <cstring>
+#include <vector>
 
 #include "null_fixture.h"
+#include "platform/d3d9/async_readback.h"
 
 namespace {
 
@@ -93,6 +95,38 @@ TEST_F(NullDeviceMade, CubeFacesAreSeparateMemory) {
   cube->UnlockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, 0);
   EXPECT_EQ(cube->LockRect(6, 0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
   cube->Release();
+}
+
+// Nothing renders on the null device: an asynchronous read is complete at once, and is
+// recorded under its own name so that a test sees which way a frame was read.
+TEST_F(NullDeviceMade, AsynchronousReadsCopyAtOnceAndAreRecorded) {
+  IDirect3DSurface9* source = nullptr;
+  IDirect3DSurface9* copy = nullptr;
+  IDirect3DSurface9* small = nullptr;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(source->LockRect(&locked, nullptr, 0), D3D_OK);
+  for (int i = 0; i < 32; ++i) static_cast<uint8_t*>(locked.pBits)[i] = static_cast<uint8_t>(i + 1);
+  source->UnlockRect();
+  QvNull().ClearCalls();
+
+  auto* readback = dynamic_cast<IQvAsyncReadback*>(device);
+  ASSERT_NE(readback, nullptr) << "the null device offers the asynchronous read-back too";
+  EXPECT_EQ(readback->GetRenderTargetDataAsync(source, copy), D3D_OK);
+  EXPECT_EQ(readback->GetRenderTargetDataAsync(source, small), D3DERR_INVALIDCALL);
+  const std::vector<QvNullCall> calls = QvNull().CallsNamed("GetRenderTargetDataAsync");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].result, D3D_OK);
+  EXPECT_EQ(calls[1].result, D3DERR_INVALIDCALL);
+  EXPECT_EQ(QvNull().CountCalls("GetRenderTargetData"), 0);
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(static_cast<uint8_t*>(locked.pBits)[i], i + 1) << "byte " << i;
+  copy->UnlockRect();
+  small->Release();
+  copy->Release();
+  source->Release();
 }
 
 TEST_F(NullDeviceMade, LiveCountersSeeLeaksAndExtraReleases) {

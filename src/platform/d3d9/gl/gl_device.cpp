@@ -345,6 +345,25 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
   return D3D_OK;
 }
 
+HRESULT GlDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+  auto* source = dynamic_cast<GlSurfaceBase*>(renderTarget);
+  auto* dest = dynamic_cast<GlPlainSurface*>(destSurface);
+  if (source == nullptr || dest == nullptr) return D3DERR_INVALIDCALL;
+  context_.MakeCurrent();
+  const GLuint fbo = source->RenderFramebuffer();
+  const D3DSURFACE_DESC& s = source->Desc();
+  const D3DSURFACE_DESC& d = dest->Desc();
+  if (fbo == 0 || s.Width != d.Width || s.Height != d.Height ||
+      (d.Format != D3DFMT_A8R8G8B8 && d.Format != D3DFMT_X8R8G8B8)) {
+    return D3DERR_INVALIDCALL;
+  }
+  dest->StartReadback(fbo, source->Opaque());
+  gl_.fbo = ~0u;  // as in GetRenderTargetData: the render target gets both bindings back
+  BindRenderTarget();
+  QvGlCheck("GetRenderTargetDataAsync");
+  return D3D_OK;
+}
+
 // ---------------------------------------------------------------------------------------
 // Resource creation
 

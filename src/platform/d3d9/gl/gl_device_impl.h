@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/d3d9/async_readback.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/program_warm_up.h"
 #include "platform/d3d9/shader_link_check.h"
@@ -23,7 +24,10 @@
 #include "platform/d3d9/gl/gl_program.h"
 #include "platform/d3d9/gl/gl_resources.h"
 
-class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck, public IQvProgramWarmUp {
+class GlDevice final : public IDirect3DDevice9,
+                       public IQvShaderLinkCheck,
+                       public IQvProgramWarmUp,
+                       public IQvAsyncReadback {
  public:
   GlDevice() = default;
   // Makes the window, context and back buffer; false with a message when it cannot.
@@ -104,6 +108,7 @@ class GlDevice final : public IDirect3DDevice9, public IQvShaderLinkCheck, publi
   HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
   HRESULT ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) override;
   HRESULT WarmUpPrograms(const void* list, size_t bytes, UINT* built) override;
+  HRESULT GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
 
   // Called by resources.
   void MakeCurrent() { context_.MakeCurrent(); }

@@ -116,8 +116,29 @@ GlPlainSurface::GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFOR
   bits_.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
 }
 
+GlPlainSurface::~GlPlainSurface() {
+  if (readback_ != nullptr) {
+    device_->MakeCurrent();
+    readback_.reset();
+  }
+}
+
+void GlPlainSurface::StartReadback(GLuint fbo, bool opaque) {
+  if (readback_ == nullptr) readback_ = std::make_unique<GlReadback>();
+  readback_->Start(fbo, desc_.Width, desc_.Height, opaque);
+}
+
+bool GlPlainSurface::CollectReadback() {
+  if (readback_ == nullptr || !readback_->Pending()) return true;
+  device_->MakeCurrent();
+  const bool collected = readback_->Finish(bits_.data(), static_cast<int>(desc_.Width) * bytesPerPixel_);
+  QvGlCheck("GetRenderTargetDataAsync (collecting)");
+  return collected;
+}
+
 HRESULT GlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
   if (locked == nullptr) return D3DERR_INVALIDCALL;
+  if (!CollectReadback()) return D3DERR_DEVICELOST;
   const int pitch = static_cast<int>(desc_.Width) * bytesPerPixel_;
   size_t offset = 0;
   if (rect != nullptr) {
@@ -134,6 +155,7 @@ HRESULT GlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD
 
 uint8_t* GlPlainSurface::CpuBits(int* pitch) {
   *pitch = static_cast<int>(desc_.Width) * bytesPerPixel_;
+  if (!CollectReadback()) return nullptr;
   return bits_.data();
 }
 

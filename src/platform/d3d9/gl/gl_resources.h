@@ -15,6 +15,7 @@
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/gl_formats.h"
+#include "platform/d3d9/gl/gl_readback.h"
 
 class GlDevice;
 
@@ -100,17 +101,25 @@ class GlBackBufferSurface final : public GlSurfaceBase {
   GLuint fbo_ = 0;
 };
 
-// A surface in system memory, the target of render-target read-backs.
+// A surface in system memory, the target of render-target read-backs. A read started with
+// GetRenderTargetDataAsync lands in its bits when they are next asked for.
 class GlPlainSurface final : public GlResource<GlSurfaceBase> {
  public:
   GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, int bytesPerPixel);
+  ~GlPlainSurface();
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect() override { return D3D_OK; }
+  // Waits for a read under way; null when the driver lost it.
   uint8_t* CpuBits(int* pitch) override;
+  // Reads framebuffer `fbo` (this surface's size) without waiting.
+  void StartReadback(GLuint fbo, bool opaque);
 
  private:
+  bool CollectReadback();
+
   int bytesPerPixel_;
   std::vector<uint8_t> bits_;
+  std::unique_ptr<GlReadback> readback_;  // made by the first asynchronous read
 };
 
 // ---------------------------------------------------------------------------------------

@@ -185,14 +185,24 @@ HRESULT NullDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORM
   return hr;
 }
 
-HRESULT NullDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+HRESULT NullDevice::CopyRenderTarget(const char* call, IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
   Storage* from = PixelsOf(renderTarget);
   Storage* to = PixelsOf(destSurface);
   bool ok = from && to && from->Desc().Width == to->Desc().Width && from->Desc().Height == to->Desc().Height &&
             from->Desc().Format == to->Desc().Format && to->Desc().Pool == D3DPOOL_SYSTEMMEM;
-  HRESULT hr = Log("GetRenderTargetData", {Obj(renderTarget), Obj(destSurface)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  HRESULT hr = Log(call, {Obj(renderTarget), Obj(destSurface)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) to->Bits() = from->Bits();
   return hr;
+}
+
+HRESULT NullDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+  return CopyRenderTarget("GetRenderTargetData", renderTarget, destSurface);
+}
+
+// Nothing renders here, so the copy is done before the call returns; the call is recorded
+// under its own name so that tests see which way a frame was read.
+HRESULT NullDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+  return CopyRenderTarget("GetRenderTargetDataAsync", renderTarget, destSurface);
 }
 
 HRESULT NullDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {

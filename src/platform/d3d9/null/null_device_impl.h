@@ -5,11 +5,12 @@
 #include <map>
 #include <utility>
 
+#include "platform/d3d9/async_readback.h"
 #include "platform/d3d9/null/null_resources.h"
 
 namespace qvnull {
 
-class NullDevice : public Counted<IDirect3DDevice9> {
+class NullDevice : public Counted<IDirect3DDevice9>, public IQvAsyncReadback {
  public:
   NullDevice(const D3DPRESENT_PARAMETERS& params, const D3DCAPS9& caps, const D3DDISPLAYMODE& mode);
 
@@ -32,6 +33,7 @@ class NullDevice : public Counted<IDirect3DDevice9> {
   HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DSurface9** surface, void** sharedHandle) override;
   HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
+  HRESULT GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;  // IQvAsyncReadback
 
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
   HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
@@ -101,6 +103,7 @@ class NullDevice : public Counted<IDirect3DDevice9> {
   };
 
   void MakeSwapChain();
+  HRESULT CopyRenderTarget(const char* call, IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface);
   void ReleaseBindings();
   bool HasDepth() const { return params_.EnableAutoDepthStencil != 0; }
 
