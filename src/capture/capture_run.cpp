@@ -13,12 +13,38 @@
 #include "demo/entry.h"
 #include "demo/globals.h"
 #include "demo/part5.h"
+#include "platform/d3d9/drawing_switch.h"
 #include "platform/win32/test_hooks.h"
 
 namespace {
 
 // Sum of the five scenes' lengths: where the progress bar expects the end.
 constexpr uint32_t DemoLengthMs = 96000;
+
+// What a frame leaves behind on the screen for the next: the scenes clear the picture rows
+// every frame, but while the blur is on nothing clears the bar rows, and the overlays that
+// reach into them are blended over their own earlier copies. Blending the same colour over
+// an 8-bit value moves it one way until it stops, so at most 255 frames after the last
+// frame that drew the bars those rows no longer change. A segment draws that many frames
+// for real before its first, and only steps the scenes through the ones before.
+constexpr uint64_t DrawnLeadInFrames = 256;
+
+// The frames --range (or --frames) asks for.
+struct WrittenFrames {
+  const CaptureOptions& options;
+  const FramePicks& picks;
+  bool Wanted(uint64_t frame) const {
+    if (options.Ranged) return frame >= options.RangeFirst && (options.RangeToEnd || frame <= options.RangeLast);
+    return picks.Wanted(frame);
+  }
+  // Whether the run ends where the demo ends, rather than after a last frame asked for.
+  bool ToTheEnd() const { return options.Ranged ? options.RangeToEnd : picks.AllFrames(); }
+  uint64_t LastFrame() const { return options.Ranged ? options.RangeLast : picks.LastFrame(); }
+  // Frames before a range are stepped through without drawing, except the last few.
+  bool DrawingSkipped(uint64_t frame) const {
+    return options.Ranged && frame + DrawnLeadInFrames < options.RangeFirst;
+  }
+};
 
 struct Capture {
   const CaptureOptions& options;
@@ -80,6 +106,7 @@ void RunFrames(Capture& c) {
   const DWORD start = Engine->LastTick;
   FrameReader reader(Engine->D3D->D3DDevice, c.options.Width, c.options.Height);
   const uint64_t giveUp = FirstFrameAtOrAfter(CaptureGiveUpMs, fps);
+  const WrittenFrames written{c.options, c.picks};
   uint64_t frame = 0;
   bool stopping = false;
   while (PumpMessages()) {
@@ -87,7 +114,7 @@ void RunFrames(Capture& c) {
       PostQuitMessage(0);  // the window was already gone
       continue;
     }
-    if (!c.picks.AllFrames() && frame > c.picks.LastFrame()) {
+    if (!written.ToTheEnd() && frame > written.LastFrame()) {
       stopping = true;
       Engine->Quit();
       continue;
@@ -99,8 +126,16 @@ void RunFrames(Capture& c) {
     const uint32_t time = FrameTimeMs(frame, fps);
     c.clock.Now = start + time;
     const auto begun = std::chrono::steady_clock::now();
+    QvSetDrawingSkipped(written.DrawingSkipped(frame));
     Engine->RenderFrame();
-    if (c.picks.Wanted(frame)) c.sink.Write(frame, time, reader.Read());
+    QvSetDrawingSkipped(false);
+    if (written.Wanted(frame)) {
+      c.sink.Write(frame, time, reader.Read());
+      if (c.options.ProgressFrames) {
+        std::printf("frame %llu\n", static_cast<unsigned long long>(frame));
+        std::fflush(stdout);
+      }
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
     c.progress.Frame(time, CurrentPart, took.count());
     c.frames = ++frame;
@@ -108,9 +143,12 @@ void RunFrames(Capture& c) {
   if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = frame - 1;
   // A window closed by hand stops the demo early; a cut-short video is not a finished one.
-  if (c.picks.AllFrames() && !DemoReachedItsEnd())
+  if (written.ToTheEnd() && !DemoReachedItsEnd())
     throw std::runtime_error("the capture was stopped at " + std::to_string(FrameTimeMs(last, fps)) +
                              " ms, before the demo's end (was the window closed?)");
+  if (c.options.Ranged && (c.options.RangeFirst > last || (!c.options.RangeToEnd && c.options.RangeLast > last)))
+    throw std::runtime_error("the demo ended at frame " + std::to_string(last) + " (" +
+                             std::to_string(FrameTimeMs(last, fps)) + " ms), before the end of --range");
   const std::vector<std::string> missing = c.picks.AllFrames() ? std::vector<std::string>{} : c.picks.LabelsAfter(last);
   if (!missing.empty()) {
     std::string list;
@@ -137,7 +175,9 @@ void LoadAndCapture() {
 }  // namespace
 
 int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink& sink) {
-  const uint32_t endMs = picks.AllFrames() ? DemoLengthMs : FrameTimeMs(picks.LastFrame(), options.Fps);
+  const uint32_t endMs = options.Ranged ? (options.RangeToEnd ? DemoLengthMs : FrameTimeMs(options.RangeLast, options.Fps))
+                        : picks.AllFrames() ? DemoLengthMs
+                                            : FrameTimeMs(picks.LastFrame(), options.Fps);
   CaptureProgress progress(stderr, isatty(STDERR_FILENO) != 0, endMs);
   QvVirtualClock clock(0);  // loading's one-second wait passes at once
   bool errorShown = false;  // the entry's "Error" box, printed to standard error

@@ -6,13 +6,38 @@ void Append(std::vector<std::string>& args, std::initializer_list<std::string> m
   args.insert(args.end(), more.begin(), more.end());
 }
 
-}  // namespace
-
-std::vector<std::string> FfmpegArguments(const CaptureOptions& options, const std::string& soundTrack) {
-  std::vector<std::string> args{"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
+void AppendFrameInput(std::vector<std::string>& args, const CaptureOptions& options) {
   Append(args, {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size",
                 std::to_string(options.Width) + "x" + std::to_string(options.Height), "-framerate",
                 std::to_string(options.Fps), "-i", "pipe:0"});
+}
+
+// The x264 quality: crf 18 unless --lossless.
+std::vector<std::string> X264Quality(const CaptureOptions& options) {
+  if (options.Lossless) return {"-qp", "0"};
+  return {"-crf", "18"};
+}
+
+// A segment: H.264 alone, every group of pictures closed, so that segments played one
+// after another decode as they would apart; the first frame is a key frame.
+std::vector<std::string> SegmentArguments(const CaptureOptions& options) {
+  std::vector<std::string> args{"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
+  AppendFrameInput(args, options);
+  Append(args, {"-map", "0:v:0", "-c:v", "libx264", "-preset", "medium"});
+  const std::vector<std::string> quality = X264Quality(options);
+  args.insert(args.end(), quality.begin(), quality.end());
+  Append(args, {"-threads", "2", "-pix_fmt", "yuv420p", "-x264-params", "open-gop=0", "-fflags", "+bitexact",
+                "-flags:v", "+bitexact+cgop", "-map_metadata", "-1", "-map_chapters", "-1", "file:" + options.Out});
+  return args;
+}
+
+}  // namespace
+
+std::vector<std::string> FfmpegArguments(const CaptureOptions& options, const std::string& soundTrack) {
+  if (options.Output == CaptureOutput::MkvSegment || options.Output == CaptureOutput::TsSegment)
+    return SegmentArguments(options);
+  std::vector<std::string> args{"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
+  AppendFrameInput(args, options);
   // "file:" keeps a name that starts with "-" or holds ":" from being read as anything else.
   Append(args, {"-i", "file:" + soundTrack, "-map", "0:v:0", "-map", "1:a:0", "-af", "apad", "-shortest"});
   // A fixed thread count: the encoders' output may depend on it.
@@ -20,10 +45,35 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options, const st
     Append(args, {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
                   "-row-mt", "0", "-threads", "2", "-pix_fmt", "yuv420p", "-c:a", "libopus", "-b:a", "160k"});
   } else {
-    Append(args, {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-threads", "2", "-pix_fmt", "yuv420p",
-                  "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"});
+    Append(args, {"-c:v", "libx264", "-preset", "medium"});
+    const std::vector<std::string> quality = X264Quality(options);
+    args.insert(args.end(), quality.begin(), quality.end());
+    Append(args, {"-threads", "2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"});
   }
   Append(args, {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-map_metadata", "-1",
                 "-map_chapters", "-1", "file:" + options.Out});
   return args;
+}
+
+std::vector<std::string> FfmpegJoinArguments(const CaptureOptions& options, const std::string& segmentList,
+                                             const std::string& soundTrack) {
+  std::vector<std::string> args{"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
+  // The list names the segments by absolute paths, which the concat reader calls unsafe.
+  Append(args, {"-f", "concat", "-safe", "0", "-i", "file:" + segmentList});
+  Append(args, {"-i", "file:" + soundTrack, "-map", "0:v:0", "-map", "1:a:0", "-af", "apad", "-shortest"});
+  Append(args, {"-c:v", "copy", "-c:a", "aac", "-b:a", "192k"});
+  if (options.Output == CaptureOutput::Mp4) Append(args, {"-movflags", "+faststart"});
+  Append(args, {"-fflags", "+bitexact", "-flags:a", "+bitexact", "-map_metadata", "-1", "-map_chapters", "-1",
+                "file:" + options.Out});
+  return args;
+}
+
+std::string SegmentListText(const std::vector<std::string>& absolutePaths) {
+  std::string text = "ffconcat version 1.0\n";
+  for (const std::string& path : absolutePaths) {
+    std::string quoted;
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += "file '" + quoted + "'\n";
+  }
+  return text;
 }

@@ -71,6 +71,61 @@ TEST(FfmpegCommand, OutputIsReproducible) {
   }
 }
 
+// Segments are H.264 alone in closed groups of pictures, encoded as the whole video is,
+// so that joined they play as one stream; the sound comes with the join.
+TEST(FfmpegCommand, SegmentsHaveNoSoundAndClosedGroupsOfPictures) {
+  for (auto [out, kind] : {std::pair{"p.mkv", CaptureOutput::MkvSegment}, std::pair{"p.ts", CaptureOutput::TsSegment}}) {
+    CaptureOptions o = Video(out, 320, 240, 30);
+    o.Output = kind;
+    const std::vector<std::string> args = FfmpegArguments(o, "");
+    EXPECT_EQ(After(args, "-i"), "pipe:0") << out;
+    EXPECT_EQ(After(args, "-i", 1), "") << out;  // one input: the frames
+    EXPECT_EQ(std::find(args.begin(), args.end(), "-c:a"), args.end()) << out;
+    EXPECT_EQ(After(args, "-map"), "0:v:0") << out;
+    EXPECT_EQ(After(args, "-c:v"), "libx264") << out;
+    EXPECT_EQ(After(args, "-crf"), "18") << out;
+    EXPECT_EQ(After(args, "-x264-params"), "open-gop=0") << out;
+    EXPECT_EQ(After(args, "-flags:v"), "+bitexact+cgop") << out;
+    EXPECT_EQ(After(args, "-pix_fmt", 1), "yuv420p") << out;
+    EXPECT_EQ(args.back(), std::string("file:") + out);
+  }
+}
+
+TEST(FfmpegCommand, LosslessReplacesTheQualityOnly) {
+  CaptureOptions o = Video("a.mp4", 800, 600, 60);
+  const std::vector<std::string> lossy = FfmpegArguments(o, "m.ogg");
+  o.Lossless = true;
+  std::vector<std::string> lossless = FfmpegArguments(o, "m.ogg");
+  EXPECT_EQ(After(lossless, "-qp"), "0");
+  EXPECT_EQ(std::find(lossless.begin(), lossless.end(), "-crf"), lossless.end());
+  // Everything else as in the usual video.
+  auto qp = std::find(lossless.begin(), lossless.end(), "-qp");
+  *qp = "-crf";
+  *(qp + 1) = "18";
+  EXPECT_EQ(lossless, lossy);
+}
+
+TEST(FfmpegCommand, JoinCopiesThePicturesAndAddsTheSoundOnce) {
+  CaptureOptions o = Video("all.mp4", 320, 240, 30);
+  const std::vector<std::string> args = FfmpegJoinArguments(o, "/tmp/list", "Quorvendalix.ogg");
+  EXPECT_EQ(After(args, "-f"), "concat");
+  EXPECT_EQ(After(args, "-safe"), "0");
+  EXPECT_EQ(After(args, "-i"), "file:/tmp/list");
+  EXPECT_EQ(After(args, "-i", 1), "file:Quorvendalix.ogg");
+  EXPECT_EQ(After(args, "-c:v"), "copy");
+  EXPECT_EQ(After(args, "-c:a"), "aac");
+  EXPECT_EQ(After(args, "-map"), "0:v:0");
+  EXPECT_EQ(After(args, "-map", 1), "1:a:0");
+  EXPECT_EQ(After(args, "-af"), "apad");  // padded and cut as a whole capture's sound
+  EXPECT_NE(std::find(args.begin(), args.end(), "-shortest"), args.end());
+  EXPECT_EQ(args.back(), "file:all.mp4");
+}
+
+TEST(FfmpegCommand, SegmentListQuotesEveryName) {
+  EXPECT_EQ(SegmentListText({"/a/part_1.mkv", "/b c/it's.mkv"}),
+            "ffconcat version 1.0\nfile '/a/part_1.mkv'\nfile '/b c/it'\\''s.mkv'\n");
+}
+
 TEST(FfmpegCommand, NamesThatLookLikeOptionsStayFileNames) {
   const std::vector<std::string> args = FfmpegArguments(Video("-y.mp4", 800, 600, 60), "-i.ogg");
   EXPECT_EQ(args.back(), "file:-y.mp4");
