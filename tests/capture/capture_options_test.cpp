@@ -142,7 +142,9 @@ TEST(CaptureOptions, SegmentsAreReadAsWritten) {
     EXPECT_TRUE(r.Options.Ranged) << c.args.front();
     EXPECT_EQ(r.Options.RangeFirst, c.first) << c.args.front();
     EXPECT_EQ(r.Options.RangeToEnd, c.toEnd) << c.args.front();
-    if (!c.toEnd) EXPECT_EQ(r.Options.RangeLast, c.last) << c.args.front();
+    if (!c.toEnd) {
+      EXPECT_EQ(r.Options.RangeLast, c.last) << c.args.front();
+    }
     EXPECT_EQ(r.Options.Output, c.output) << c.args.front();
   }
   const CaptureOptionsResult join = Parse({"--join=a.mkv,dir/b.ts,c.mkv", "--out=all.mp4", "--lossless=on"});

@@ -555,10 +555,11 @@ void NeedFfmpeg() {
 // Frames around every scene cut (the blur goes on at the second scene and off at the fifth),
 // inside the blurred scenes long after they began (so that most of the frames before are
 // stepped through without drawing), at the start and at the end, each byte for byte the
-// same picture as the whole run's, under the same name, and no other file.
+// same picture as the whole run's, under the same name, and no other file. At this size a
+// segment that drew only its last two frames before FIRST would differ.
 TEST_F(CaptureProgram, SegmentFramesEqualTheWholeRunsFrames) {
   const int fps = 20;
-  const std::vector<std::string> common = {"--size=64x48", "--fps=" + std::to_string(fps)};
+  const std::vector<std::string> common = {"--size=96x72", "--fps=" + std::to_string(fps)};
   const fs::path whole = Scratch("segments_whole");
   std::vector<std::string> args = common;
   args.push_back("--out=" + whole.string() + "/");
