@@ -690,6 +690,35 @@ TEST_F(CaptureProgram, TheParallelScriptMakesTheSingleCapturesVideo) {
   const StreamLengths lengths = LengthsOf(dir / "parallel.mp4");
   EXPECT_TRUE(lengths.hasAudio);
   EXPECT_NEAR(lengths.audioSeconds, lengths.videoSeconds, 0.05);
+
+  // Across two machines: a stand-in for ssh runs each machine's commands here, in a home
+  // folder of its own, so the data and the segments must travel by GNU parallel's transfers
+  // (the jobs look for the data only in their working folder there).
+  ASSERT_EQ(std::system("command -v rsync >/dev/null 2>&1"), 0) << "rsync is needed by GNU parallel's transfers";
+  const fs::path fakeSsh = dir / "fake-ssh";
+  {
+    std::ofstream script(fakeSsh);
+    script << "#!/bin/bash\n"
+              "while [ $# -gt 0 ]; do case \"$1\" in -l|-p|-o|-i|-F|-S) shift 2 ;; -*) shift ;; *) break ;; esac; done\n"
+              "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+              "export HOME=" << Quoted((dir / "machine_").string()) << "\"$host\"\n"
+              "mkdir -p \"$HOME\" && cd \"$HOME\" && exec bash -c \"$*\"\n";
+  }
+  fs::permissions(fakeSsh, fs::perms::owner_all);
+  command = "PARALLEL_SSH=" + Quoted(fakeSsh.string()) + " " + Quoted(std::string(source) + "/scripts/capture-parallel") +
+            " -j 1 --sshlogin=alpha,beta --remote-program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") +
+            " --program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") + " --data=" + Quoted(RuntimeDir()) +
+            " --out=" + Quoted((dir / "machines.mp4").string());
+  for (const std::string& arg : common) command += " " + Quoted(arg);
+  ASSERT_EQ(Shell(command, log), 0) << Text(log);
+  EXPECT_NE(Text(log).find("2 segments"), std::string::npos) << Text(log);
+  EXPECT_TRUE(DecodedFrameHashes(dir / "machines.mp4") == expected) << "the pictures differ from a single capture's";
+  for (const char* machine : {"alpha", "beta"}) {
+    const fs::path home = dir / (std::string("machine_") + machine);
+    ASSERT_TRUE(fs::exists(home)) << machine << " ran nothing";
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left on " << machine;
+  }
 }
 
 }  // namespace
