@@ -91,6 +91,29 @@ TEST(FfmpegCommand, SegmentsHaveNoSoundAndClosedGroupsOfPictures) {
   }
 }
 
+// The whole-demo videos are encoded exactly as before segments existed: the same arguments
+// give the same bytes.
+TEST(FfmpegCommand, WholeVideosKeepTheirArguments) {
+  const std::vector<std::string> head = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y", "-f",
+                                         "rawvideo", "-pix_fmt", "bgra", "-video_size", "800x600", "-framerate", "60",
+                                         "-i", "pipe:0", "-i", "file:m.ogg", "-map", "0:v:0", "-map", "1:a:0", "-af",
+                                         "apad", "-shortest"};
+  const std::vector<std::string> tail = {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
+                                         "-map_metadata", "-1", "-map_chapters", "-1"};
+  std::vector<std::string> mp4 = head;
+  mp4.insert(mp4.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-threads", "2", "-pix_fmt", "yuv420p",
+                         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"});
+  mp4.insert(mp4.end(), tail.begin(), tail.end());
+  mp4.push_back("file:a.mp4");
+  EXPECT_EQ(FfmpegArguments(Video("a.mp4", 800, 600, 60), "m.ogg"), mp4);
+  std::vector<std::string> webm = head;
+  webm.insert(webm.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
+                           "-row-mt", "0", "-threads", "2", "-pix_fmt", "yuv420p", "-c:a", "libopus", "-b:a", "160k"});
+  webm.insert(webm.end(), tail.begin(), tail.end());
+  webm.push_back("file:a.webm");
+  EXPECT_EQ(FfmpegArguments(Video("a.webm", 800, 600, 60), "m.ogg"), webm);
+}
+
 TEST(FfmpegCommand, LosslessReplacesTheQualityOnly) {
   CaptureOptions o = Video("a.mp4", 800, 600, 60);
   const std::vector<std::string> lossy = FfmpegArguments(o, "m.ogg");
