@@ -691,9 +691,9 @@ TEST_F(CaptureProgram, TheParallelScriptMakesTheSingleCapturesVideo) {
   EXPECT_TRUE(lengths.hasAudio);
   EXPECT_NEAR(lengths.audioSeconds, lengths.videoSeconds, 0.05);
 
-  // Across two machines: a stand-in for ssh runs each machine's commands here, in a home
-  // folder of its own, so the data and the segments must travel by GNU parallel's transfers
-  // (the jobs look for the data only in their working folder there).
+  // Across this machine (':') and another: a stand-in for ssh runs the other machine's
+  // commands here, in a home folder of its own, so the data and its segment must travel by
+  // GNU parallel's transfers (the job looks for the data only in its working folder there).
   ASSERT_EQ(std::system("command -v rsync >/dev/null 2>&1"), 0) << "rsync is needed by GNU parallel's transfers";
   const fs::path fakeSsh = dir / "fake-ssh";
   {
@@ -706,19 +706,17 @@ TEST_F(CaptureProgram, TheParallelScriptMakesTheSingleCapturesVideo) {
   }
   fs::permissions(fakeSsh, fs::perms::owner_all);
   command = "PARALLEL_SSH=" + Quoted(fakeSsh.string()) + " " + Quoted(std::string(source) + "/scripts/capture-parallel") +
-            " -j 1 --sshlogin=alpha,beta --remote-program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") +
+            " -j 1 --sshlogin=:,beta --remote-program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") +
             " --program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") + " --data=" + Quoted(RuntimeDir()) +
             " --out=" + Quoted((dir / "machines.mp4").string());
   for (const std::string& arg : common) command += " " + Quoted(arg);
   ASSERT_EQ(Shell(command, log), 0) << Text(log);
   EXPECT_NE(Text(log).find("2 segments"), std::string::npos) << Text(log);
   EXPECT_TRUE(DecodedFrameHashes(dir / "machines.mp4") == expected) << "the pictures differ from a single capture's";
-  for (const char* machine : {"alpha", "beta"}) {
-    const fs::path home = dir / (std::string("machine_") + machine);
-    ASSERT_TRUE(fs::exists(home)) << machine << " ran nothing";
-    for (const auto& entry : fs::recursive_directory_iterator(home))
-      EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left on " << machine;
-  }
+  const fs::path home = dir / "machine_beta";
+  ASSERT_TRUE(fs::exists(home)) << "the other machine ran nothing";
+  for (const auto& entry : fs::recursive_directory_iterator(home))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left on the other machine";
 }
 
 }  // namespace
