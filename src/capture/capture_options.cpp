@@ -158,7 +158,8 @@ constexpr Setter Setters[] = {{"size", SetSize},   {"fps", SetFps},
 std::string CheckSegmentsTogether(const CaptureOptions& o) {
   const bool segment = o.Output == CaptureOutput::MkvSegment || o.Output == CaptureOutput::TsSegment;
   if (!o.Join.empty()) {
-    if (o.Ranged || !o.Frames.empty()) return "--join writes one video from segments: --range and --frames do not apply";
+    if (o.Ranged || !o.Frames.empty())
+      return "--join writes one video from segments: --range and --frames do not apply";
     if (o.Output != CaptureOutput::Mp4 && o.Output != CaptureOutput::MkvSegment)
       return "--join writes H.264 with the sound track: give --out=FILE.mp4 or FILE.mkv";
     return {};

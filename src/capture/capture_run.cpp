@@ -175,9 +175,8 @@ void LoadAndCapture() {
 }  // namespace
 
 int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink& sink) {
-  const uint32_t endMs = options.Ranged ? (options.RangeToEnd ? DemoLengthMs : FrameTimeMs(options.RangeLast, options.Fps))
-                        : picks.AllFrames() ? DemoLengthMs
-                                            : FrameTimeMs(picks.LastFrame(), options.Fps);
+  uint32_t endMs = picks.AllFrames() ? DemoLengthMs : FrameTimeMs(picks.LastFrame(), options.Fps);
+  if (options.Ranged) endMs = options.RangeToEnd ? DemoLengthMs : FrameTimeMs(options.RangeLast, options.Fps);
   CaptureProgress progress(stderr, isatty(STDERR_FILENO) != 0, endMs);
   QvVirtualClock clock(0);  // loading's one-second wait passes at once
   bool errorShown = false;  // the entry's "Error" box, printed to standard error

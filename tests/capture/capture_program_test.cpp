@@ -568,8 +568,8 @@ TEST_F(CaptureProgram, SegmentFramesEqualTheWholeRunsFrames) {
 
   const Timeline t = TimelineAt(fps);
   const uint64_t last = FirstFrameAtOrAfter(t.lastFrame, fps);
-  std::vector<std::pair<uint64_t, uint64_t>> ranges = {{0, 1}, {FirstFrameAtOrAfter(30000, fps), FirstFrameAtOrAfter(30000, fps) + 1},
-                                                       {FirstFrameAtOrAfter(60000, fps), FirstFrameAtOrAfter(60000, fps)}};
+  const uint64_t inSecond = FirstFrameAtOrAfter(30000, fps), inThird = FirstFrameAtOrAfter(60000, fps);
+  std::vector<std::pair<uint64_t, uint64_t>> ranges = {{0, 1}, {inSecond, inSecond + 1}, {inThird, inThird}};
   for (size_t scene = 1; scene < t.sceneStarts.size(); ++scene) {
     const uint64_t cut = FirstFrameAtOrAfter(t.sceneStarts[scene], fps);
     ranges.push_back({cut - 1, cut + 1});
@@ -641,7 +641,8 @@ TEST_F(CaptureProgram, SegmentVideosJoinIntoTheSingleCapturesPictures) {
   const std::vector<std::string> expected = DecodedFrameHashes(dir / "whole.mp4");
   const Timeline t = TimelineAt(20);
   EXPECT_EQ(expected.size(), FirstFrameAtOrAfter(t.lastFrame, 20) + 1);
-  EXPECT_TRUE(DecodedFrameHashes(dir / "joined.mp4") == expected) << "the joined pictures differ from a single capture's";
+  EXPECT_TRUE(DecodedFrameHashes(dir / "joined.mp4") == expected)
+      << "the joined pictures differ from a single capture's";
   const StreamLengths lengths = LengthsOf(dir / "joined.mp4");
   EXPECT_TRUE(lengths.hasAudio);
   EXPECT_NEAR(lengths.videoSeconds, expected.size() / 20.0, 0.01);
@@ -699,13 +700,16 @@ TEST_F(CaptureProgram, TheParallelScriptMakesTheSingleCapturesVideo) {
   {
     std::ofstream script(fakeSsh);
     script << "#!/bin/bash\n"
-              "while [ $# -gt 0 ]; do case \"$1\" in -l|-p|-o|-i|-F|-S) shift 2 ;; -*) shift ;; *) break ;; esac; done\n"
+              "while [ $# -gt 0 ]; do\n"
+              "  case \"$1\" in -l|-p|-o|-i|-F|-S) shift 2 ;; -*) shift ;; *) break ;; esac\n"
+              "done\n"
               "host=$1; shift; [ \"$1\" = -- ] && shift\n"
               "export HOME=" << Quoted((dir / "machine_").string()) << "\"$host\"\n"
               "mkdir -p \"$HOME\" && cd \"$HOME\" && exec bash -c \"$*\"\n";
   }
   fs::permissions(fakeSsh, fs::perms::owner_all);
-  command = "PARALLEL_SSH=" + Quoted(fakeSsh.string()) + " " + Quoted(std::string(source) + "/scripts/capture-parallel") +
+  command = "PARALLEL_SSH=" + Quoted(fakeSsh.string()) + " " +
+            Quoted(std::string(source) + "/scripts/capture-parallel") +
             " -j 1 --sshlogin=:,beta --remote-program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") +
             " --program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") + " --data=" + Quoted(RuntimeDir()) +
             " --out=" + Quoted((dir / "machines.mp4").string());

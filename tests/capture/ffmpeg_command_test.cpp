@@ -74,7 +74,8 @@ TEST(FfmpegCommand, OutputIsReproducible) {
 // Segments are H.264 alone in closed groups of pictures, encoded as the whole video is,
 // so that joined they play as one stream; the sound comes with the join.
 TEST(FfmpegCommand, SegmentsHaveNoSoundAndClosedGroupsOfPictures) {
-  for (auto [out, kind] : {std::pair{"p.mkv", CaptureOutput::MkvSegment}, std::pair{"p.ts", CaptureOutput::TsSegment}}) {
+  for (auto [out, kind] :
+       {std::pair{"p.mkv", CaptureOutput::MkvSegment}, std::pair{"p.ts", CaptureOutput::TsSegment}}) {
     CaptureOptions o = Video(out, 320, 240, 30);
     o.Output = kind;
     const std::vector<std::string> args = FfmpegArguments(o, "");
