@@ -724,3 +724,43 @@ TEST_F(CaptureProgram, TheParallelScriptMakesTheSingleCapturesVideo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The script's own mistakes end it before anything runs; a segment that fails is told with its
+// log, and nothing is joined.
+TEST_F(CaptureProgram, TheParallelScriptSaysWhatIsWrong) {
+  ASSERT_EQ(std::system("command -v parallel >/dev/null 2>&1"), 0)
+      << "GNU parallel is not installed (scripts/deps installs it)";
+  const char* source = std::getenv("QV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "QV_SOURCE_DIR is not set";
+  const fs::path dir = Scratch("parallel_errors");
+  const std::string script = Quoted(std::string(source) + "/scripts/capture-parallel") + " --program=" +
+                             Quoted(RuntimeDir() + "/quorvendalix-capture") + " --data=" + Quoted(RuntimeDir());
+  const std::string out = " --out=" + Quoted((dir / "x.mp4").string());
+  struct Case {
+    std::string args;
+    int exitCode;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--bogus" + out, 2, "unknown argument '--bogus'"},
+      {"-j 0" + out, 2, "-j wants a whole number from 1, not '0'"},
+      {"--segments=x" + out, 2, "--segments wants a whole number"},
+      {"--out=" + Quoted((dir / "x.webm").string()), 2, "--out wants FILE.mp4 or FILE.mkv"},
+      {"--range=0-5" + out, 2, "--range=0-5 is chosen by this script"},
+      {"--data=" + Quoted((dir / "nowhere").string()) + out, 2, "cannot read"},
+      // Every capture refuses the size: both segments fail.
+      {"-j 2 --size=15x16" + out, 1, "2 segment(s) failed; nothing was joined"},
+  };
+  for (const Case& c : cases) {
+    const fs::path log = dir / "said.txt";
+    EXPECT_EQ(Shell(script + " " + c.args, log), c.exitCode) << c.args << ": " << Text(log);
+    EXPECT_NE(Text(log).find(c.said), std::string::npos) << c.args << ": " << Text(log);
+    EXPECT_FALSE(fs::exists(dir / "x.mp4")) << c.args;
+  }
+  EXPECT_NE(Text(dir / "said.txt").find("--size wants WIDTHxHEIGHT"), std::string::npos)
+      << "the failed segment's own reason is not shown: " << Text(dir / "said.txt");
+}
+
+}  // namespace
