@@ -751,7 +751,7 @@ TEST_F(CaptureProgram, TheParallelScriptSaysWhatIsWrong) {
       {"--range=0-5" + out, 2, "--range=0-5 is chosen by this script"},
       {"--data=" + Quoted((dir / "nowhere").string()) + out, 2, "cannot read"},
       // Every capture refuses the size: both segments fail.
-      {"-j 2 --size=15x16" + out, 1, "2 segment(s) failed; nothing was joined"},
+      {"-j 2 --size=15x16" + out, 1, "segment(s) failed (GNU parallel's status"},
   };
   for (const Case& c : cases) {
     const fs::path log = dir / "said.txt";
