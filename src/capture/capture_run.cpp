@@ -25,8 +25,10 @@ constexpr uint32_t DemoLengthMs = 96000;
 // every frame, but while the blur is on nothing clears the bar rows, and the overlays that
 // reach into them are blended over their own earlier copies. Blending the same colour over
 // an 8-bit value moves it one way until it stops, so at most 255 frames after the last
-// frame that drew the bars those rows no longer change. A segment draws that many frames
-// for real before its first, and only steps the scenes through the ones before.
+// frame that drew the bars those rows no longer change. (The first frames of the last scene
+// also show something its first frame drew, two frames at most as far as the tests see.) A
+// segment draws that many frames for real before its first, and only steps the scenes
+// through the ones before.
 constexpr uint64_t DrawnLeadInFrames = 256;
 
 // The frames --range (or --frames) asks for.
