@@ -252,7 +252,7 @@ std::string CaptureUsage(const std::string& programName) {
          "  --range=FIRST-LAST  only frames FIRST to LAST (frame numbers at --fps, from 0), each the same\n"
          "                      as in a whole run; FIRST- runs to the demo's end. With --out=DIR/ or a\n"
          "                      segment video --out=FILE.mkv or FILE.ts (H.264, no sound)\n"
-         "  --join=P1.mkv,P2.mkv,...  joins segment videos, in this order, into --out=FILE.mp4 (or\n"
+         "  --join=P1.ts,P2.ts,...  joins segment videos, in this order, into --out=FILE.mp4 (or\n"
          "                      .mkv) without re-encoding them, and adds the sound track once\n"
          "  --lossless=on|off   H.264 without loss (default off); frames decode to exactly what\n"
          "                      was encoded, however the video was cut into segments\n"
