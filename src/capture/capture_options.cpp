@@ -58,9 +58,14 @@ std::string SetOut(std::string_view value, CaptureOptions& o) {
     o.Output = CaptureOutput::Mp4;
   } else if (EndsWith(value, ".webm") && value.size() > 5 && !EndsWith(value, "/.webm")) {
     o.Output = CaptureOutput::Webm;
+  } else if (EndsWith(value, ".mkv") && value.size() > 4 && !EndsWith(value, "/.mkv")) {
+    o.Output = CaptureOutput::MkvSegment;
+  } else if (EndsWith(value, ".ts") && value.size() > 3 && !EndsWith(value, "/.ts")) {
+    o.Output = CaptureOutput::TsSegment;
   } else {
-    return "--out wants FILE.mp4, FILE.webm or a folder ending in / for PNG pictures, not '" + std::string(value) +
-           "'";
+    return "--out wants FILE.mp4, FILE.webm, a segment FILE.mkv or FILE.ts, or a folder ending in / for PNG "
+           "pictures, not '" +
+           std::string(value) + "'";
   }
   o.Out = std::string(value);
   return {};
@@ -108,6 +113,54 @@ std::string SetQuality(std::string_view value, CaptureOptions& o) {
   return {};
 }
 
+// --range=FIRST-LAST or --range=FIRST- (to the demo's end), frame numbers of the capture clock.
+std::string SetRange(std::string_view value, CaptureOptions& o) {
+  const size_t dash = value.find('-');
+  int64_t first = 0, last = 0;
+  const std::string_view tail = dash == std::string_view::npos ? std::string_view{} : value.substr(dash + 1);
+  if (dash == std::string_view::npos || !ParseNumber(value.substr(0, dash), 0, MaxRangeFrame, &first) ||
+      (!tail.empty() && !ParseNumber(tail, 0, MaxRangeFrame, &last)))
+    return "--range wants FIRST-LAST or FIRST- (frame numbers from 0 to " + std::to_string(MaxRangeFrame) +
+           ", for example --range=600-1199), not '" + std::string(value) + "'";
+  if (!tail.empty() && last < first)
+    return "--range: the last frame " + std::to_string(last) + " comes before the first " + std::to_string(first);
+  o.Ranged = true;
+  o.RangeFirst = static_cast<uint64_t>(first);
+  o.RangeToEnd = tail.empty();
+  o.RangeLast = o.RangeToEnd ? 0 : static_cast<uint64_t>(last);
+  return {};
+}
+
+// --join=PART1,PART2,...: segment videos in the order they play.
+std::string SetJoin(std::string_view value, CaptureOptions& o) {
+  o.Join.clear();
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    const std::string_view item = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+    if (!(EndsWith(item, ".mkv") || EndsWith(item, ".ts")) || item.find('\n') != std::string_view::npos)
+      return "--join wants segment videos FILE.mkv or FILE.ts separated by commas, not '" + std::string(item) + "'";
+    o.Join.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return {};
+}
+
+std::string SetLossless(std::string_view value, CaptureOptions& o) {
+  if (value == "on") o.Lossless = true;
+  else if (value == "off") o.Lossless = false;
+  else return "--lossless wants on or off, not '" + std::string(value) + "'";
+  return {};
+}
+
+std::string SetProgress(std::string_view value, CaptureOptions& o) {
+  if (value == "frames") o.ProgressFrames = true;
+  else if (value == "bar") o.ProgressFrames = false;
+  else return "--progress wants bar or frames, not '" + std::string(value) + "'";
+  return {};
+}
+
 struct Setter {
   std::string_view name;
   std::string (*set)(std::string_view, CaptureOptions&);
@@ -116,9 +169,31 @@ constexpr Setter Setters[] = {{"size", SetSize},   {"fps", SetFps},
                               {"out", SetOut},     {"frames", SetFrames},
                               {"postprocess", SetPostProcess},
                               // Upload quality.
-                              {"supersample", SetSupersample}, {"quality", SetQuality}};
+                              {"supersample", SetSupersample}, {"quality", SetQuality},
+                              // Segments
+                              {"range", SetRange}, {"join", SetJoin}, {"lossless", SetLossless},
+                              {"progress", SetProgress}};
+
+std::string CheckSegmentsTogether(const CaptureOptions& o) {
+  const bool segment = o.Output == CaptureOutput::MkvSegment || o.Output == CaptureOutput::TsSegment;
+  if (!o.Join.empty()) {
+    if (o.Ranged || !o.Frames.empty())
+      return "--join writes one video from segments: --range and --frames do not apply";
+    if (o.Output != CaptureOutput::Mp4 && o.Output != CaptureOutput::MkvSegment)
+      return "--join writes H.264 with the sound track: give --out=FILE.mp4 or FILE.mkv";
+    return {};
+  }
+  if (o.Ranged && !o.Frames.empty()) return "--range and --frames do not go together";
+  if (o.Ranged && !segment && o.Output != CaptureOutput::PngFolder)
+    return "--range writes PNG pictures (--out=DIR/) or a segment video (--out=FILE.mkv or FILE.ts) to be joined "
+           "with --join; an .mp4 or .webm holds the whole demo with its sound";
+  if (o.Lossless && o.Output != CaptureOutput::Mp4 && !segment)
+    return "--lossless applies to H.264 videos (.mp4, .mkv, .ts)";
+  return {};
+}
 
 std::string CheckTogether(const CaptureOptions& o) {
+  if (std::string error = CheckSegmentsTogether(o); !error.empty()) return error;
   if (!o.Frames.empty() && o.Output != CaptureOutput::PngFolder)
     return "--frames writes PNG pictures: give a folder, for example --out=frames/";
   if (o.Output != CaptureOutput::PngFolder && (o.Width % 2 != 0 || o.Height % 2 != 0))
@@ -200,6 +275,15 @@ std::string CaptureUsage(const std::string& programName) {
          "                      shrink each frame with a box filter: smoother edges, same picture\n"
          "  --quality=upload    video settings for a video site: H.264 -crf 12 -preset slow (VP9\n"
          "                      -crf 15 for .webm), 4:2:0, sound at 320 kb/s (default standard)\n"
+         "  --range=FIRST-LAST  only frames FIRST to LAST (frame numbers at --fps, from 0), each the same\n"
+         "                      as in a whole run; FIRST- runs to the demo's end. With --out=DIR/ or a\n"
+         "                      segment video --out=FILE.mkv or FILE.ts (H.264, no sound)\n"
+         "  --join=P1.ts,P2.ts,...  joins segment videos, in this order, into --out=FILE.mp4 (or\n"
+         "                      .mkv) without re-encoding them, and adds the sound track once\n"
+         "  --lossless=on|off   H.264 without loss (default off); frames decode to exactly what\n"
+         "                      was encoded, however the video was cut into segments\n"
+         "  --progress=bar|frames  bar: the usual progress (default); frames: one line\n"
+         "                      'frame N' on standard output per frame written, for scripts\n"
          "  --strict            exit with code 3 when the demo gave a warning (a picture, the blur\n"
          "                      shader, the music or a font it played on without)\n"
          "  --help              this text\n"

@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
-enum class CaptureOutput { Mp4, Webm, PngFolder };
+enum class CaptureOutput {
+  Mp4,
+  Webm,
+  PngFolder,
+  // Video segments (H.264, no sound) that join without re-encoding.
+  MkvSegment,
+  TsSegment,
+};
 
 // Encoder settings of a video: standard for watching the file itself, upload for a video
 // site that encodes it again (more bits, so that its second encoding has detail to keep).
@@ -33,7 +40,19 @@ struct CaptureOptions {
   CaptureQuality Quality = CaptureQuality::Standard;
   bool Help = false;
   bool Version = false;
+
+  // Segments: --range, --join, --lossless, --progress.
+  bool Ranged = false;        // --range given: only frames RangeFirst..RangeLast are written
+  uint64_t RangeFirst = 0;
+  uint64_t RangeLast = 0;     // inclusive; unused when RangeToEnd
+  bool RangeToEnd = false;    // --range=FIRST-: up to the demo's own last frame
+  std::vector<std::string> Join;  // --join: segment videos joined into Out with the sound track
+  bool Lossless = false;      // H.264 without loss (decoded frames equal the converted input)
+  bool ProgressFrames = false;  // --progress=frames: a line "frame N" on stdout per written frame
 };
+
+// The capture-clock frame numbers --range accepts.
+constexpr uint64_t MaxRangeFrame = 10000000;
 
 constexpr int MinFrameSide = 16;
 constexpr int MaxFrameSide = 8192;

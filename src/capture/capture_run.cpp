@@ -20,12 +20,40 @@
 #include "demo/globals.h"
 #include "demo/part5.h"
 #include "demo/post_effects.h"
+#include "platform/d3d9/drawing_switch.h"
 #include "platform/win32/test_hooks.h"
 
 namespace {
 
 // Sum of the five scenes' lengths: where the progress bar expects the end.
 constexpr uint32_t DemoLengthMs = 96000;
+
+// What a frame leaves behind on the screen for the next: the scenes clear the picture rows
+// every frame, but while the blur is on nothing clears the bar rows, and the overlays that
+// reach into them are blended over their own earlier copies. Blending the same colour over
+// an 8-bit value moves it one way until it stops, so at most 255 frames after the last
+// frame that drew the bars those rows no longer change. (The first frames of the last scene
+// also show something its first frame drew, two frames at most as far as the tests see.) A
+// segment draws that many frames for real before its first, and only steps the scenes
+// through the ones before.
+constexpr uint64_t DrawnLeadInFrames = 256;
+
+// The frames --range (or --frames) asks for.
+struct WrittenFrames {
+  const CaptureOptions& options;
+  const FramePicks& picks;
+  bool Wanted(uint64_t frame) const {
+    if (options.Ranged) return frame >= options.RangeFirst && (options.RangeToEnd || frame <= options.RangeLast);
+    return picks.Wanted(frame);
+  }
+  // Whether the run ends where the demo ends, rather than after a last frame asked for.
+  bool ToTheEnd() const { return options.Ranged ? options.RangeToEnd : picks.AllFrames(); }
+  uint64_t LastFrame() const { return options.Ranged ? options.RangeLast : picks.LastFrame(); }
+  // Frames before a range are stepped through without drawing, except the last few.
+  bool DrawingSkipped(uint64_t frame) const {
+    return options.Ranged && frame + DrawnLeadInFrames < options.RangeFirst;
+  }
+};
 
 struct Capture {
   const CaptureOptions& options;
@@ -120,12 +148,12 @@ void RunFrames(Capture& c) {
                              " is more than it can render (its limit is named above)");
   }
   FrameReader& reader = *made;
-  FrameWriterSettings written;
-  written.width = c.options.Width;
-  written.height = c.options.Height;
-  written.factor = c.options.Supersample;
-  written.threaded = !synchronous;
-  FrameWriter writer(c.sink, written, [&c] {
+  FrameWriterSettings writerSettings;
+  writerSettings.width = c.options.Width;
+  writerSettings.height = c.options.Height;
+  writerSettings.factor = c.options.Supersample;
+  writerSettings.threaded = !synchronous;
+  FrameWriter writer(c.sink, writerSettings, [&c] {
     if (StopSignal() != 0) ThrowStopped(c);
   });
   struct Reading {
@@ -137,9 +165,14 @@ void RunFrames(Capture& c) {
     std::vector<uint8_t>& pixels = writer.Acquire();
     reader.Collect(pixels);
     writer.Submit(reading.front().frame, reading.front().timeMs);
+    if (c.options.ProgressFrames) {
+      std::printf("frame %llu\n", static_cast<unsigned long long>(reading.front().frame));
+      std::fflush(stdout);
+    }
     reading.pop_front();
   };
   const uint64_t giveUp = FirstFrameAtOrAfter(CaptureGiveUpMs, fps);
+  const WrittenFrames written{c.options, c.picks};
   uint64_t frame = 0;
   bool stopping = false;
   const auto collectAll = [&] {
@@ -150,7 +183,7 @@ void RunFrames(Capture& c) {
       PostQuitMessage(0);  // the window was already gone
       continue;
     }
-    if (!c.picks.AllFrames() && frame > c.picks.LastFrame()) {
+    if (!written.ToTheEnd() && frame > written.LastFrame()) {
       stopping = true;
       Engine->Quit();
       continue;
@@ -162,8 +195,10 @@ void RunFrames(Capture& c) {
     const uint32_t time = FrameTimeMs(frame, fps);
     c.clock.Now = start + time;
     const auto begun = std::chrono::steady_clock::now();
+    QvSetDrawingSkipped(written.DrawingSkipped(frame));
     Engine->RenderFrame();
-    if (c.picks.Wanted(frame)) {
+    QvSetDrawingSkipped(false);
+    if (written.Wanted(frame)) {
       reader.Start();
       reading.push_back({frame, time});
       if (reader.Full()) collectOldest();
@@ -178,9 +213,12 @@ void RunFrames(Capture& c) {
   if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = frame - 1;
   // A window closed by hand stops the demo early; a cut-short video is not a finished one.
-  if (c.picks.AllFrames() && !DemoReachedItsEnd())
+  if (written.ToTheEnd() && !DemoReachedItsEnd())
     throw std::runtime_error("the capture was stopped at " + std::to_string(FrameTimeMs(last, fps)) +
                              " ms, before the demo's end (was the window closed?)");
+  if (c.options.Ranged && (c.options.RangeFirst > last || (!c.options.RangeToEnd && c.options.RangeLast > last)))
+    throw std::runtime_error("the demo ended at frame " + std::to_string(last) + " (" +
+                             std::to_string(FrameTimeMs(last, fps)) + " ms), before the end of --range");
   const std::vector<std::string> missing = c.picks.AllFrames() ? std::vector<std::string>{} : c.picks.LabelsAfter(last);
   if (!missing.empty()) {
     std::string list;
@@ -207,7 +245,8 @@ void LoadAndCapture() {
 }  // namespace
 
 int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink& sink) {
-  const uint32_t endMs = picks.AllFrames() ? DemoLengthMs : FrameTimeMs(picks.LastFrame(), options.Fps);
+  uint32_t endMs = picks.AllFrames() ? DemoLengthMs : FrameTimeMs(picks.LastFrame(), options.Fps);
+  if (options.Ranged) endMs = options.RangeToEnd ? DemoLengthMs : FrameTimeMs(options.RangeLast, options.Fps);
   CaptureProgress progress(stderr, isatty(STDERR_FILENO) != 0, endMs);
   QvVirtualClock clock(0);  // loading's one-second wait passes at once
   bool errorShown = false;  // the entry's "Error" box, printed to standard error

@@ -55,15 +55,14 @@ class VideoSink : public FrameSink {
       throw std::runtime_error(
           "ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg) or write PNG pictures "
           "with --out=DIR/");
-    const DataFileLookup soundTrack = LookUpDataFile(SoundTrackFile);
-    if (soundTrack.Path.empty()) throw std::runtime_error(DataFileMissingText(SoundTrackFile, soundTrack));
-    if (access(soundTrack.Path.c_str(), R_OK) != 0)
-      throw std::runtime_error("cannot read the sound track " + soundTrack.Path + ": " + std::strerror(errno));
+    // A segment has no sound: the join adds it once.
+    const bool segment = options.Output == CaptureOutput::MkvSegment || options.Output == CaptureOutput::TsSegment;
+    const std::string soundTrack = segment ? std::string() : ReadableSoundTrack();
     const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
     close(fd);
     try {
-      pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, soundTrack.Path));
+      pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, soundTrack));
     } catch (...) {
       std::remove(path_.c_str());
       throw;
@@ -90,6 +89,14 @@ class VideoSink : public FrameSink {
 };
 
 }  // namespace
+
+std::string ReadableSoundTrack() {
+  const DataFileLookup soundTrack = LookUpDataFile(SoundTrackFile);
+  if (soundTrack.Path.empty()) throw std::runtime_error(DataFileMissingText(SoundTrackFile, soundTrack));
+  if (access(soundTrack.Path.c_str(), R_OK) != 0)
+    throw std::runtime_error("cannot read the sound track " + soundTrack.Path + ": " + std::strerror(errno));
+  return soundTrack.Path;
+}
 
 std::unique_ptr<FrameSink> MakePngFolderSink(const CaptureOptions& options, const FramePicks& picks) {
   return std::make_unique<PngFolderSink>(options, picks);

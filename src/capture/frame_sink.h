@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "capture/capture_options.h"
@@ -22,3 +23,7 @@ class FrameSink {
 // A video sink that is destroyed before Finish stops ffmpeg and removes the partial file.
 std::unique_ptr<FrameSink> MakePngFolderSink(const CaptureOptions& options, const FramePicks& picks);
 std::unique_ptr<FrameSink> MakeVideoSink(const CaptureOptions& options);
+
+// The music file found by the data-file rule; throws std::runtime_error when it is
+// missing or cannot be read.
+std::string ReadableSoundTrack();

@@ -10,6 +10,7 @@
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
 #include "capture/frame_sink.h"
+#include "capture/segment_join.h"
 #include "capture/stop_signals.h"
 #include "demo/command_line.h"
 #include "platform/d3d9/device_report.h"
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const CaptureOptions& options = parsed.Options;
+  if (!options.Join.empty()) {
+    const int joined = JoinSegments(options);
+    if (joined == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());
+    return joined;
+  }
 
   // Nothing is shown or heard: render offscreen unless told otherwise; the music is only
   // muxed into the video, never played.

@@ -122,6 +122,70 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheirReason) {
   }
 }
 
+// --range, --join and their outputs: what each command line means.
+TEST(CaptureOptions, SegmentsAreReadAsWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    uint64_t first, last;
+    bool toEnd;
+    CaptureOutput output;
+  };
+  const Case cases[] = {
+      {{"--range=0-0", "--out=d/"}, 0, 0, false, CaptureOutput::PngFolder},
+      {{"--range=600-1199", "--out=p.mkv"}, 600, 1199, false, CaptureOutput::MkvSegment},
+      {{"--range=5767-", "--out=p.TS"}, 5767, 0, true, CaptureOutput::TsSegment},
+      {{"--out=part_2.ts", "--range=10000000-10000000"}, 10000000, 10000000, false, CaptureOutput::TsSegment},
+  };
+  for (const Case& c : cases) {
+    const CaptureOptionsResult r = Parse(c.args);
+    ASSERT_EQ(r.Error, "") << c.args.front();
+    EXPECT_TRUE(r.Options.Ranged) << c.args.front();
+    EXPECT_EQ(r.Options.RangeFirst, c.first) << c.args.front();
+    EXPECT_EQ(r.Options.RangeToEnd, c.toEnd) << c.args.front();
+    if (!c.toEnd) {
+      EXPECT_EQ(r.Options.RangeLast, c.last) << c.args.front();
+    }
+    EXPECT_EQ(r.Options.Output, c.output) << c.args.front();
+  }
+  const CaptureOptionsResult join = Parse({"--join=a.mkv,dir/b.ts,c.mkv", "--out=all.mp4", "--lossless=on"});
+  ASSERT_EQ(join.Error, "");
+  EXPECT_EQ(join.Options.Join, (std::vector<std::string>{"a.mkv", "dir/b.ts", "c.mkv"}));
+  EXPECT_TRUE(join.Options.Lossless);
+  EXPECT_FALSE(Parse({}).Options.Ranged);
+  EXPECT_FALSE(Parse({}).Options.Lossless);
+}
+
+TEST(CaptureOptions, BadSegmentCommandLinesAreRefusedWithTheirReason) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--range=5", "--out=d/"}, "--range wants FIRST-LAST"},
+      {{"--range=-5", "--out=d/"}, "--range wants FIRST-LAST"},
+      {{"--range=", "--out=d/"}, "--range wants FIRST-LAST"},
+      {{"--range=1-2-3", "--out=d/"}, "--range wants FIRST-LAST"},
+      {{"--range=a-b", "--out=d/"}, "--range wants FIRST-LAST"},
+      {{"--range=0-10000001", "--out=d/"}, "--range wants FIRST-LAST"},
+      {{"--range=10-9", "--out=d/"}, "the last frame 9 comes before the first 10"},
+      {{"--range=0-9"}, "--range writes PNG pictures"},
+      {{"--range=0-9", "--out=a.webm"}, "--range writes PNG pictures"},
+      {{"--range=0-9", "--out=d/", "--frames=100"}, "--range and --frames do not go together"},
+      {{"--range=0-9", "--range=0-9", "--out=d/"}, "--range is given more than once"},
+      {{"--out=.mkv"}, "--out wants"},
+      {{"--out=dir/.ts"}, "--out wants"},
+      {{"--join="}, "--join wants segment videos"},
+      {{"--join=a.mkv,,b.mkv"}, "--join wants segment videos"},
+      {{"--join=a.mp4"}, "--join wants segment videos"},
+      {{"--join=a.mkv", "--out=all.webm"}, "--join writes H.264"},
+      {{"--join=a.mkv", "--out=d/"}, "--join writes H.264"},
+      {{"--join=a.mkv", "--range=0-9", "--out=x.mkv"}, "--range and --frames do not apply"},
+      {{"--lossless=yes"}, "--lossless wants on or off"},
+      {{"--lossless=on", "--out=a.webm"}, "--lossless applies to H.264"},
+      {{"--progress=quiet"}, "--progress wants bar or frames"},
+  };
+  for (const auto& [args, reason] : cases) {
+    const CaptureOptionsResult r = Parse(args);
+    EXPECT_NE(r.Error.find(reason), std::string::npos) << args.front() << " gave: " << r.Error;
+  }
+}
+
 TEST(CaptureOptions, OddSizesAreFineForPictures) {
   const CaptureOptionsResult r = Parse({"--size=161x121", "--out=d/"});
   EXPECT_EQ(r.Error, "");

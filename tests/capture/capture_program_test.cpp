@@ -595,3 +595,289 @@ TEST(CaptureOnTheDriver, TheWholeDemoRaisesNoDriverErrorAndBuildsNoProgramWhileP
 }
 
 }  // namespace
+
+namespace {
+
+// Segments: --range renders some frames of the demo, each the same as in a whole run.
+
+std::vector<std::string> PngNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs a shell command; its standard output goes to `output`.
+int Shell(const std::string& command, const fs::path& output) {
+  const int status = std::system((command + " > " + Quoted(output.string()) + " 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Text(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The decoded pictures of a video's first video stream, one hash per frame, in order.
+std::vector<std::string> DecodedFrameHashes(const fs::path& video) {
+  const fs::path hashes = video.string() + ".framemd5";
+  const int code = Shell("ffmpeg -v error -i " + Quoted(video.string()) + " -map 0:v:0 -f framemd5 -", hashes);
+  std::vector<std::string> list;
+  if (code != 0) {
+    ADD_FAILURE() << "ffmpeg could not decode " << video << ": " << Text(hashes);
+    return list;
+  }
+  std::ifstream in(hashes);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    list.push_back(line.substr(line.rfind(',') + 1));  // stream, dts, pts, duration, size, hash
+  }
+  return list;
+}
+
+struct StreamLengths {
+  double videoSeconds = 0, audioSeconds = 0;
+  bool hasAudio = false;
+};
+
+StreamLengths LengthsOf(const fs::path& video) {
+  const fs::path info = video.string() + ".info";
+  StreamLengths lengths;
+  if (Shell("ffprobe -v error -show_entries stream=codec_type,duration -of default=noprint_wrappers=1 " +
+                Quoted(video.string()),
+            info) != 0) {
+    ADD_FAILURE() << "ffprobe could not read " << video << ": " << Text(info);
+    return lengths;
+  }
+  std::ifstream in(info);
+  std::string line, kind;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "codec_type") kind = value;
+    if (key == "codec_type" && value == "audio") lengths.hasAudio = true;
+    if (key == "duration") (kind == "video" ? lengths.videoSeconds : lengths.audioSeconds) = std::atof(value.c_str());
+  }
+  return lengths;
+}
+
+void NeedFfmpeg() {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") != 0)
+    FAIL() << "ffmpeg and ffprobe are needed to read the videos and are not on the PATH";
+}
+
+// Frames around every scene cut (the blur goes on at the second scene and off at the fifth),
+// inside the blurred scenes long after they began (so that most of the frames before are
+// stepped through without drawing), at the start and at the end, each byte for byte the
+// same picture as the whole run's, under the same name, and no other file. At this size a
+// segment that drew only its last two frames before FIRST would differ.
+TEST_F(CaptureProgram, SegmentFramesEqualTheWholeRunsFrames) {
+  const int fps = 20;
+  const std::vector<std::string> common = {"--size=96x72", "--fps=" + std::to_string(fps)};
+  const fs::path whole = Scratch("segments_whole");
+  std::vector<std::string> args = common;
+  args.push_back("--out=" + whole.string() + "/");
+  const Result all = Capture(args);
+  ASSERT_EQ(all.exitCode, 0) << all.errors;
+
+  const Timeline t = TimelineAt(fps);
+  const uint64_t last = FirstFrameAtOrAfter(t.lastFrame, fps);
+  const uint64_t inSecond = FirstFrameAtOrAfter(30000, fps), inThird = FirstFrameAtOrAfter(60000, fps);
+  std::vector<std::pair<uint64_t, uint64_t>> ranges = {{0, 1}, {inSecond, inSecond + 1}, {inThird, inThird}};
+  for (size_t scene = 1; scene < t.sceneStarts.size(); ++scene) {
+    const uint64_t cut = FirstFrameAtOrAfter(t.sceneStarts[scene], fps);
+    ranges.push_back({cut - 1, cut + 1});
+  }
+  ranges.push_back({last - 1, last});
+  for (const auto& [first, end] : ranges) {
+    const std::string range = std::to_string(first) + "-" + (end == last ? "" : std::to_string(end));
+    const fs::path part = Scratch("segment_" + std::to_string(first));
+    args = common;
+    args.push_back("--range=" + range);
+    args.push_back("--out=" + part.string() + "/");
+    const Result r = Capture(args);
+    ASSERT_EQ(r.exitCode, 0) << "--range=" << range << ": " << r.errors;
+    std::vector<std::string> expected;
+    for (uint64_t frame = first; frame <= end; ++frame) expected.push_back(AllFramesName(FrameTimeMs(frame, fps)));
+    ASSERT_EQ(PngNames(part), expected) << "--range=" << range;
+    for (const std::string& name : expected)
+      EXPECT_TRUE(Bytes(part / name) == Bytes(whole / name)) << "--range=" << range << ": " << name << " differs";
+  }
+}
+
+TEST_F(CaptureProgram, ARangePastTheDemosEndIsSaid) {
+  const Timeline t = TimelineAt(20);
+  const uint64_t last = FirstFrameAtOrAfter(t.lastFrame, 20);
+  const fs::path out = Scratch("range_past_end");
+  const Result r = Capture({"--size=64x48", "--fps=20", "--range=" + std::to_string(last) + "-" +
+                            std::to_string(last + 5), "--out=" + out.string() + "/"});
+  EXPECT_EQ(r.exitCode, 1) << r.errors;
+  EXPECT_NE(r.errors.find("the demo ended at frame " + std::to_string(last) + " (" + std::to_string(t.lastFrame) +
+                          " ms), before the end of --range"),
+            std::string::npos)
+      << r.errors;
+  EXPECT_TRUE(fs::exists(out / AllFramesName(t.lastFrame)));  // what was drawn stays
+}
+
+// Segment videos in both containers, joined without re-encoding: the same decoded pictures as
+// a single lossless capture, each segment starting on a key frame, with the sound once and as
+// long as the pictures.
+TEST_F(CaptureProgram, SegmentVideosJoinIntoTheSingleCapturesPictures) {
+  NeedFfmpeg();
+  const fs::path dir = Scratch("segment_videos");
+  const std::vector<std::string> common = {"--size=64x48", "--fps=20", "--lossless=on"};
+  std::vector<std::string> args = common;
+  args.push_back("--out=" + (dir / "whole.mp4").string());
+  const Result whole = Capture(args);
+  ASSERT_EQ(whole.exitCode, 0) << whole.errors;
+
+  const std::vector<std::pair<std::string, std::string>> parts = {
+      {"0-599", "a.ts"}, {"600-1099", "b.ts"}, {"1100-", "c.ts"}};
+  std::string list;
+  for (const auto& [range, name] : parts) {
+    args = common;
+    args.push_back("--range=" + range);
+    args.push_back("--out=" + (dir / name).string());
+    const Result r = Capture(args);
+    ASSERT_EQ(r.exitCode, 0) << range << ": " << r.errors;
+    const fs::path first = dir / (name + ".first");
+    ASSERT_EQ(Shell("ffprobe -v error -select_streams v:0 -read_intervals %+#1 -show_entries frame=key_frame,pict_type "
+                    "-of default=noprint_wrappers=1 " + Quoted((dir / name).string()),
+                    first),
+              0);
+    EXPECT_EQ(Text(first), "key_frame=1\npict_type=I\n") << name;
+    EXPECT_FALSE(LengthsOf(dir / name).hasAudio) << name;
+    list += (list.empty() ? "" : ",") + (dir / name).string();
+  }
+  const Result joined = Capture({"--join=" + list, "--out=" + (dir / "joined.mp4").string()});
+  ASSERT_EQ(joined.exitCode, 0) << joined.errors;
+
+  const std::vector<std::string> expected = DecodedFrameHashes(dir / "whole.mp4");
+  const Timeline t = TimelineAt(20);
+  EXPECT_EQ(expected.size(), FirstFrameAtOrAfter(t.lastFrame, 20) + 1);
+  EXPECT_TRUE(DecodedFrameHashes(dir / "joined.mp4") == expected)
+      << "the joined pictures differ from a single capture's";
+  const StreamLengths lengths = LengthsOf(dir / "joined.mp4");
+  EXPECT_TRUE(lengths.hasAudio);
+  EXPECT_NEAR(lengths.videoSeconds, expected.size() / 20.0, 0.01);
+  EXPECT_NEAR(lengths.audioSeconds, lengths.videoSeconds, 0.05);
+}
+
+TEST_F(CaptureProgram, JoiningAMissingSegmentIsSaidAndWritesNothing) {
+  const fs::path dir = Scratch("join_missing");
+  const Result r = Capture({"--join=" + (dir / "nowhere.mkv").string(), "--out=" + (dir / "all.mp4").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("cannot read the segment " + (dir / "nowhere.mkv").string()), std::string::npos) << r.errors;
+  EXPECT_FALSE(fs::exists(dir / "all.mp4"));
+}
+
+// scripts/capture-parallel with two captures at once: one mp4 whose decoded pictures are a
+// single lossless capture's, with the sound, and one progress bar for both segments.
+TEST_F(CaptureProgram, TheParallelScriptMakesTheSingleCapturesVideo) {
+  NeedFfmpeg();
+  ASSERT_EQ(std::system("command -v parallel >/dev/null 2>&1"), 0)
+      << "GNU parallel is not installed (scripts/deps installs it)";
+  const char* source = std::getenv("QV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "QV_SOURCE_DIR is not set";
+  const fs::path dir = Scratch("parallel");
+  const std::vector<std::string> common = {"--size=64x48", "--fps=20", "--lossless=on"};
+  std::vector<std::string> args = common;
+  args.push_back("--out=" + (dir / "single.mp4").string());
+  const Result single = Capture(args);
+  ASSERT_EQ(single.exitCode, 0) << single.errors;
+
+  std::string command = Quoted(std::string(source) + "/scripts/capture-parallel") + " -j 2 --program=" +
+                        Quoted(RuntimeDir() + "/quorvendalix-capture") + " --data=" + Quoted(RuntimeDir()) +
+                        " --out=" + Quoted((dir / "parallel.mp4").string());
+  for (const std::string& arg : common) command += " " + Quoted(arg);
+  const fs::path log = dir / "script.txt";
+  ASSERT_EQ(Shell(command, log), 0) << Text(log);
+  const std::string said = Text(log);
+  EXPECT_NE(said.find("2 segments"), std::string::npos) << said;
+  // One bar: the lines count frames of both segments together, up to all of them.
+  const uint64_t frames = FirstFrameAtOrAfter(TimelineAt(20).lastFrame, 20) + 1;
+  EXPECT_NE(said.find("100%  " + std::to_string(frames) + "/"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(dir / "parallel.mp4.parts")) << "the segments were left behind";
+
+  const std::vector<std::string> expected = DecodedFrameHashes(dir / "single.mp4");
+  EXPECT_EQ(expected.size(), frames);
+  EXPECT_TRUE(DecodedFrameHashes(dir / "parallel.mp4") == expected) << "the pictures differ from a single capture's";
+  const StreamLengths lengths = LengthsOf(dir / "parallel.mp4");
+  EXPECT_TRUE(lengths.hasAudio);
+  EXPECT_NEAR(lengths.audioSeconds, lengths.videoSeconds, 0.05);
+
+  // Across this machine (':') and another: a stand-in for ssh runs the other machine's
+  // commands here, in a home folder of its own, so the data and its segment must travel by
+  // GNU parallel's transfers (the job looks for the data only in its working folder there).
+  ASSERT_EQ(std::system("command -v rsync >/dev/null 2>&1"), 0) << "rsync is needed by GNU parallel's transfers";
+  const fs::path fakeSsh = dir / "fake-ssh";
+  {
+    std::ofstream script(fakeSsh);
+    script << "#!/bin/bash\n"
+              "while [ $# -gt 0 ]; do\n"
+              "  case \"$1\" in -l|-p|-o|-i|-F|-S) shift 2 ;; -*) shift ;; *) break ;; esac\n"
+              "done\n"
+              "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+              "export HOME=" << Quoted((dir / "machine_").string()) << "\"$host\"\n"
+              "mkdir -p \"$HOME\" && cd \"$HOME\" && exec bash -c \"$*\"\n";
+  }
+  fs::permissions(fakeSsh, fs::perms::owner_all);
+  command = "PARALLEL_SSH=" + Quoted(fakeSsh.string()) + " " +
+            Quoted(std::string(source) + "/scripts/capture-parallel") +
+            " -j 1 --sshlogin=:,beta --remote-program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") +
+            " --program=" + Quoted(RuntimeDir() + "/quorvendalix-capture") + " --data=" + Quoted(RuntimeDir()) +
+            " --out=" + Quoted((dir / "machines.mp4").string());
+  for (const std::string& arg : common) command += " " + Quoted(arg);
+  ASSERT_EQ(Shell(command, log), 0) << Text(log);
+  EXPECT_NE(Text(log).find("2 segments"), std::string::npos) << Text(log);
+  EXPECT_TRUE(DecodedFrameHashes(dir / "machines.mp4") == expected) << "the pictures differ from a single capture's";
+  const fs::path home = dir / "machine_beta";
+  ASSERT_TRUE(fs::exists(home)) << "the other machine ran nothing";
+  for (const auto& entry : fs::recursive_directory_iterator(home))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left on the other machine";
+}
+
+}  // namespace
+
+namespace {
+
+// The script's own mistakes end it before anything runs; a segment that fails is told with its
+// log, and nothing is joined.
+TEST_F(CaptureProgram, TheParallelScriptSaysWhatIsWrong) {
+  ASSERT_EQ(std::system("command -v parallel >/dev/null 2>&1"), 0)
+      << "GNU parallel is not installed (scripts/deps installs it)";
+  const char* source = std::getenv("QV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "QV_SOURCE_DIR is not set";
+  const fs::path dir = Scratch("parallel_errors");
+  const std::string script = Quoted(std::string(source) + "/scripts/capture-parallel") + " --program=" +
+                             Quoted(RuntimeDir() + "/quorvendalix-capture") + " --data=" + Quoted(RuntimeDir());
+  const std::string out = " --out=" + Quoted((dir / "x.mp4").string());
+  struct Case {
+    std::string args;
+    int exitCode;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--bogus" + out, 2, "unknown argument '--bogus'"},
+      {"-j 0" + out, 2, "-j wants a whole number from 1, not '0'"},
+      {"--segments=x" + out, 2, "--segments wants a whole number"},
+      {"--out=" + Quoted((dir / "x.webm").string()), 2, "--out wants FILE.mp4 or FILE.mkv"},
+      {"--range=0-5" + out, 2, "--range=0-5 is chosen by this script"},
+      {"--data=" + Quoted((dir / "nowhere").string()) + out, 2, "cannot read"},
+      // Every capture refuses the size: both segments fail.
+      {"-j 2 --size=15x16" + out, 1, "segment(s) failed (GNU parallel's status"},
+  };
+  for (const Case& c : cases) {
+    const fs::path log = dir / "said.txt";
+    EXPECT_EQ(Shell(script + " " + c.args, log), c.exitCode) << c.args << ": " << Text(log);
+    EXPECT_NE(Text(log).find(c.said), std::string::npos) << c.args << ": " << Text(log);
+    EXPECT_FALSE(fs::exists(dir / "x.mp4")) << c.args;
+  }
+  EXPECT_NE(Text(dir / "said.txt").find("--size wants WIDTHxHEIGHT"), std::string::npos)
+      << "the failed segment's own reason is not shown: " << Text(dir / "said.txt");
+}
+
+}  // namespace

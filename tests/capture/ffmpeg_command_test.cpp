@@ -71,6 +71,85 @@ TEST(FfmpegCommand, OutputIsReproducible) {
   }
 }
 
+// Segments are H.264 alone in closed groups of pictures, encoded as the whole video is,
+// so that joined they play as one stream; the sound comes with the join.
+TEST(FfmpegCommand, SegmentsHaveNoSoundAndClosedGroupsOfPictures) {
+  for (auto [out, kind] :
+       {std::pair{"p.mkv", CaptureOutput::MkvSegment}, std::pair{"p.ts", CaptureOutput::TsSegment}}) {
+    CaptureOptions o = Video(out, 320, 240, 30);
+    o.Output = kind;
+    const std::vector<std::string> args = FfmpegArguments(o, "");
+    EXPECT_EQ(After(args, "-i"), "pipe:0") << out;
+    EXPECT_EQ(After(args, "-i", 1), "") << out;  // one input: the frames
+    EXPECT_EQ(std::find(args.begin(), args.end(), "-c:a"), args.end()) << out;
+    EXPECT_EQ(After(args, "-map"), "0:v:0") << out;
+    EXPECT_EQ(After(args, "-c:v"), "libx264") << out;
+    EXPECT_EQ(After(args, "-crf"), "18") << out;
+    EXPECT_EQ(After(args, "-x264-params"), "open-gop=0") << out;
+    EXPECT_EQ(After(args, "-flags:v"), "+bitexact+cgop") << out;
+    EXPECT_EQ(After(args, "-pix_fmt", 1), "yuv420p") << out;
+    EXPECT_EQ(args.back(), std::string("file:") + out);
+  }
+}
+
+// The whole-demo videos are encoded exactly as before segments existed: the same arguments
+// give the same bytes.
+TEST(FfmpegCommand, WholeVideosKeepTheirArguments) {
+  const std::vector<std::string> head = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y", "-f",
+                                         "rawvideo", "-pix_fmt", "bgra", "-video_size", "800x600", "-framerate", "60",
+                                         "-i", "pipe:0", "-i", "file:m.ogg", "-map", "0:v:0", "-map", "1:a:0", "-af",
+                                         "apad", "-shortest"};
+  const std::vector<std::string> tail = {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
+                                         "-map_metadata", "-1", "-map_chapters", "-1"};
+  std::vector<std::string> mp4 = head;
+  mp4.insert(mp4.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-threads", "2", "-pix_fmt", "yuv420p",
+                         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"});
+  mp4.insert(mp4.end(), tail.begin(), tail.end());
+  mp4.push_back("file:a.mp4");
+  EXPECT_EQ(FfmpegArguments(Video("a.mp4", 800, 600, 60), "m.ogg"), mp4);
+  std::vector<std::string> webm = head;
+  webm.insert(webm.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4",
+                           "-row-mt", "0", "-threads", "2", "-pix_fmt", "yuv420p", "-c:a", "libopus", "-b:a", "160k"});
+  webm.insert(webm.end(), tail.begin(), tail.end());
+  webm.push_back("file:a.webm");
+  EXPECT_EQ(FfmpegArguments(Video("a.webm", 800, 600, 60), "m.ogg"), webm);
+}
+
+TEST(FfmpegCommand, LosslessReplacesTheQualityOnly) {
+  CaptureOptions o = Video("a.mp4", 800, 600, 60);
+  const std::vector<std::string> lossy = FfmpegArguments(o, "m.ogg");
+  o.Lossless = true;
+  std::vector<std::string> lossless = FfmpegArguments(o, "m.ogg");
+  EXPECT_EQ(After(lossless, "-qp"), "0");
+  EXPECT_EQ(std::find(lossless.begin(), lossless.end(), "-crf"), lossless.end());
+  // Everything else as in the usual video.
+  auto qp = std::find(lossless.begin(), lossless.end(), "-qp");
+  *qp = "-crf";
+  *(qp + 1) = "18";
+  EXPECT_EQ(lossless, lossy);
+}
+
+TEST(FfmpegCommand, JoinCopiesThePicturesAndAddsTheSoundOnce) {
+  CaptureOptions o = Video("all.mp4", 320, 240, 30);
+  const std::vector<std::string> args = FfmpegJoinArguments(o, "/tmp/list", "Quorvendalix.ogg");
+  EXPECT_EQ(After(args, "-f"), "concat");
+  EXPECT_EQ(After(args, "-safe"), "0");
+  EXPECT_EQ(After(args, "-i"), "file:/tmp/list");
+  EXPECT_EQ(After(args, "-i", 1), "file:Quorvendalix.ogg");
+  EXPECT_EQ(After(args, "-c:v"), "copy");
+  EXPECT_EQ(After(args, "-c:a"), "aac");
+  EXPECT_EQ(After(args, "-map"), "0:v:0");
+  EXPECT_EQ(After(args, "-map", 1), "1:a:0");
+  EXPECT_EQ(After(args, "-af"), "apad");  // padded and cut as a whole capture's sound
+  EXPECT_NE(std::find(args.begin(), args.end(), "-shortest"), args.end());
+  EXPECT_EQ(args.back(), "file:all.mp4");
+}
+
+TEST(FfmpegCommand, SegmentListQuotesEveryName) {
+  EXPECT_EQ(SegmentListText({"/a/part_1.mkv", "/b c/it's.mkv"}),
+            "ffconcat version 1.0\nfile '/a/part_1.mkv'\nfile '/b c/it'\\''s.mkv'\n");
+}
+
 TEST(FfmpegCommand, NamesThatLookLikeOptionsStayFileNames) {
   const std::vector<std::string> args = FfmpegArguments(Video("-y.mp4", 800, 600, 60), "-i.ogg");
   EXPECT_EQ(args.back(), "file:-y.mp4");

@@ -2,6 +2,7 @@
 // pixel coverage of pre-transformed rectangles, blending, culling and depth.
 #include <vector>
 
+#include "platform/d3d9/drawing_switch.h"
 #include "test_scene.h"
 
 namespace {
@@ -50,6 +51,39 @@ TEST_F(DeviceTest, BackBufferKeepsItsContentsAcrossPresent) {
   FillRect(expected, 0, 0, 32, 6, 0xFF0000);
   FillRect(expected, 32, 40, 64, 48, 0x00FF00);
   ExpectReference("persistent_back_buffer", expected);
+}
+
+// With drawing skipped (the frames a capture segment steps through), clears, draws and the
+// copy to the window leave every pixel alone, while the states set meanwhile are kept: the
+// first drawn frame after them draws as it would have.
+TEST_F(DeviceTest, SkippedDrawingLeavesPixelsAndKeepsStates) {
+  struct SkipOff {
+    ~SkipOff() { QvSetDrawingSkipped(false); }
+  } restore;
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  QvSetDrawingSkipped(true);
+  device_->BeginScene();
+  EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  DrawRect(device_, 0, 0, float(kW), float(kH), 0xFF00FF00);
+  device_->EndScene();
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const QvCompareResult untouched = QvCompareImages(QvReadRenderTarget(device_), QvImage(kW, kH, 0xFF000000), 0);
+  EXPECT_TRUE(untouched.same) << "skipped drawing changed the picture: " << untouched.message;
+
+  QvSetDrawingSkipped(false);
+  device_->BeginScene();
+  DrawRect(device_, 0, 0, 32, 48, 0xFF000040);
+  DrawRect(device_, 0, 0, 16, 48, 0xFF400000);  // added to the first: the blend set while skipped
+  device_->EndScene();
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  QvImage expected(kW, kH, 0xFF000000);
+  FillRect(expected, 0, 0, 32, 48, 0x000040);
+  FillRect(expected, 0, 0, 16, 48, 0x400040);
+  const QvCompareResult drawn = QvCompareImages(QvReadRenderTarget(device_), expected, 0);
+  EXPECT_TRUE(drawn.same) << "the frame after the skipped one: " << drawn.message;
 }
 
 // Integer rectangle corners are pixel centres: the top and left rows are in, the right and

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/d3d9/device_defaults.h"
+#include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
@@ -303,7 +304,7 @@ HRESULT GlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR co
       if (x1 <= x0 || y1 <= y0) continue;
     }
     glScissor(x0, y0, x1 - x0, y1 - y0);
-    if (mask != 0) glClear(mask);
+    if (mask != 0 && !QvDrawingSkipped()) glClear(mask);
   }
   glDisable(GL_SCISSOR_TEST);
   ForgetRasterMasks();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
@@ -476,7 +477,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
-  glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
+  if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
   QvGlCheck("DrawPrimitive");
   return D3D_OK;
 }
@@ -495,8 +496,10 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
   ApplyIndices(ib->Id());
-  glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                           reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)), baseVertexIndex);
+  if (!QvDrawingSkipped())
+    glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)),
+                             baseVertexIndex);
   QvGlCheck("DrawIndexedPrimitive");
   return D3D_OK;
 }
@@ -542,7 +545,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   UINT first = 0;
   const GLuint buffer = StreamUp(vertexData, static_cast<UINT>(bytes), vertexStride, &first);
   ApplyVertexInput(buffer, 0, vertexStride);
-  glDrawArrays(mode, static_cast<GLint>(first), vertices);
+  if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(first), vertices);
   QvGlCheck("DrawPrimitiveUP");
   return D3D_OK;
 }

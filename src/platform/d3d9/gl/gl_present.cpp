@@ -2,6 +2,7 @@
 // It keeps its size whatever the window's: the copy is scaled with the picture's
 // proportions kept, black bars fill the rest, and the window's drawable size (pixels, not
 // points, on a high-density screen) is the target.
+#include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/present_fit.h"
@@ -21,7 +22,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   }
   ForgetRasterMasks();
   rasterDirty_ = true;  // scissor and masks go back to the render states
-  if (fit.width > 0 && fit.height > 0) {
+  if (fit.width > 0 && fit.height > 0 && !QvDrawingSkipped()) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
     // The back buffer holds its top row first; the window wants it last (OpenGL counts rows
     // from the bottom).

@@ -1,0 +1,89 @@
+#include "capture/segment_join.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "capture/ffmpeg_command.h"
+#include "capture/frame_sink.h"
+#include "capture/process_pipe.h"
+
+namespace {
+
+// The concat list in a private temporary file, removed when this goes.
+class SegmentList {
+ public:
+  explicit SegmentList(const std::string& text) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quorvendalix-join-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) throw std::runtime_error("cannot make the segment list " + name + ": " + std::strerror(errno));
+    path_ = name;
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const std::string reason = std::strerror(errno);
+        close(fd);
+        throw std::runtime_error("cannot write the segment list " + path_ + ": " + reason);
+      }
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+  }
+  ~SegmentList() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  SegmentList(const SegmentList&) = delete;
+  SegmentList& operator=(const SegmentList&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<std::string> ReadableSegments(const std::vector<std::string>& parts) {
+  std::vector<std::string> paths;
+  for (const std::string& part : parts) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(part, error);
+    if (error || !std::filesystem::is_regular_file(absolute) || access(absolute.c_str(), R_OK) != 0)
+      throw std::runtime_error("cannot read the segment " + part);
+    paths.push_back(absolute.string());
+  }
+  return paths;
+}
+
+}  // namespace
+
+int JoinSegments(const CaptureOptions& options) {
+  try {
+    if (!ProgramOnPath("ffmpeg"))
+      throw std::runtime_error("ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg)");
+    const std::vector<std::string> parts = ReadableSegments(options.Join);
+    const std::string soundTrack = ReadableSoundTrack();
+    const SegmentList list(SegmentListText(parts));
+    bool written = false;
+    try {
+      ProcessPipe ffmpeg(FfmpegJoinArguments(options, list.Path(), soundTrack));
+      ffmpeg.Finish();  // it reads nothing from us
+      written = true;
+    } catch (...) {
+      if (!written) std::remove(options.Out.c_str());
+      throw;
+    }
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quorvendalix-capture: %s\n", error.what());
+    return 1;
+  }
+}
