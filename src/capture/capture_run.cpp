@@ -100,7 +100,11 @@ void RunFrames(Capture& c) {
     c.clock.Now = start + time;
     const auto begun = std::chrono::steady_clock::now();
     Engine->RenderFrame();
-    if (c.picks.Wanted(frame)) c.sink.Write(frame, time, reader.Read());
+    if (c.picks.Wanted(frame)) {
+      c.sink.Write(frame, time, reader.Read());
+      // Reading the frame back and writing it out is this program's work, not the demo's.
+      if (Engine->Timing) Engine->Timing->RestartClocks();
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
     c.progress.Frame(time, CurrentPart, took.count());
     c.frames = ++frame;
