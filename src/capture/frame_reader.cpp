@@ -13,14 +13,19 @@ FrameReader::FrameReader(IDirect3DDevice9* device, int width, int height)
     throw std::runtime_error("the render device cannot give a " + std::to_string(width) + "x" +
                              std::to_string(height) + " surface to read frames into");
   }
-  pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
 }
 
 FrameReader::~FrameReader() {
-  if (copy_) copy_->Release();
+  if (copy_ == nullptr) return;
+  if (locked_) copy_->UnlockRect();
+  copy_->Release();
 }
 
-const std::vector<uint8_t>& FrameReader::Read() {
+std::span<const uint8_t> FrameReader::Read() {
+  if (locked_) {
+    copy_->UnlockRect();
+    locked_ = false;
+  }
   IDirect3DSurface9* back = nullptr;
   if (FAILED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || back == nullptr)
     throw std::runtime_error("the render device has no back buffer to read");
@@ -38,6 +43,13 @@ const std::vector<uint8_t>& FrameReader::Read() {
   if (FAILED(copy_->LockRect(&locked, nullptr, D3DLOCK_READONLY)) || locked.pBits == nullptr)
     throw std::runtime_error("cannot lock the copy of the frame");
   const size_t row = static_cast<size_t>(width_) * 4;
+  const size_t bytes = row * static_cast<size_t>(height_);
+  // Packed rows are handed out as they are: no second frame-sized copy is kept.
+  if (static_cast<size_t>(locked.Pitch) == row) {
+    locked_ = true;
+    return {static_cast<const uint8_t*>(locked.pBits), bytes};
+  }
+  pixels_.resize(bytes);
   for (int y = 0; y < height_; ++y)
     std::memcpy(pixels_.data() + row * static_cast<size_t>(y),
                 static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(locked.Pitch) * static_cast<size_t>(y),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/d3d9/device.h"
@@ -15,13 +16,15 @@ class FrameReader {
   FrameReader(const FrameReader&) = delete;
   FrameReader& operator=(const FrameReader&) = delete;
 
-  // width x height pixels of B,G,R,A bytes, rows top to bottom. Throws on a device failure.
-  const std::vector<uint8_t>& Read();
+  // width x height pixels of B,G,R,A bytes, rows top to bottom, valid until the next Read.
+  // Throws on a device failure.
+  std::span<const uint8_t> Read();
 
  private:
   IDirect3DDevice9* device_;
   int width_;
   int height_;
   IDirect3DSurface9* copy_ = nullptr;
-  std::vector<uint8_t> pixels_;
+  bool locked_ = false;          // the copy stays locked while its rows are handed out
+  std::vector<uint8_t> pixels_;  // only when the copy's rows are not packed
 };
