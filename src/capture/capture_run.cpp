@@ -202,6 +202,8 @@ void RunFrames(Capture& c) {
       reader.Start();
       reading.push_back({frame, time});
       if (reader.Full()) collectOldest();
+      // Reading frames back and writing them out is this program's work, not the demo's.
+      if (Engine->Timing) Engine->Timing->RestartClocks();
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
     c.progress.Frame(time, CurrentPart, took.count());

@@ -30,7 +30,7 @@ class PngFolderSink : public FrameSink {
       throw std::runtime_error("cannot write into " + folder_.string() + ": " + std::strerror(errno));
   }
 
-  void Write(uint64_t frame, uint32_t timeMs, const std::vector<uint8_t>& bgra) override {
+  void Write(uint64_t frame, uint32_t timeMs, std::span<const uint8_t> bgra) override {
     if (picks_.AllFrames()) {
       WritePngFile((folder_ / AllFramesName(timeMs)).string(), width_, height_, bgra);
       return;
@@ -75,7 +75,7 @@ class VideoSink : public FrameSink {
     std::remove(path_.c_str());
   }
 
-  void Write(uint64_t, uint32_t, const std::vector<uint8_t>& bgra) override { pipe_->Write(bgra.data(), bgra.size()); }
+  void Write(uint64_t, uint32_t, std::span<const uint8_t> bgra) override { pipe_->Write(bgra.data(), bgra.size()); }
 
   void Finish() override {
     pipe_->Finish();

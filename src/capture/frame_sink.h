@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <span>
 
 #include "capture/capture_options.h"
 #include "capture/frame_schedule.h"
@@ -13,7 +14,7 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   // bgra: the frame's pixels (see FrameReader). Throws std::runtime_error on failure.
-  virtual void Write(uint64_t frame, uint32_t timeMs, const std::vector<uint8_t>& bgra) = 0;
+  virtual void Write(uint64_t frame, uint32_t timeMs, std::span<const uint8_t> bgra) = 0;
   // After the last frame; throws when the output is not complete.
   virtual void Finish() = 0;
 };

@@ -4,6 +4,10 @@
 #include <exception>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "demo/command_line.h"
 #include "demo/globals.h"
 #include "demo/load.h"
@@ -59,6 +63,14 @@ void RunWithEngine(const DemoSteps& steps) {
 DemoSteps DefaultDemoSteps() { return DemoSteps{RunSetup, LoadDemo, UnloadDemo, Part1Update, Part1Render}; }
 
 int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv) {
+#ifdef __GLIBC__
+  // Blocks of 128 KiB and more (pictures, the driver's scratch) get pages of their own and
+  // give them back when freed, and free memory at the heap's top goes back past 512 KiB.
+  // By default both limits rise with what the program frees, and the heap then keeps
+  // megabytes the demo no longer uses for the rest of the run.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024);
+#endif
   SetCommandLine(argc, argv);
   try {
     if (!steps.Setup()) return 0;

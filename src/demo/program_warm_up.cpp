@@ -13,6 +13,6 @@ unsigned WarmUpPrograms(IDirect3DDevice9* device, const char* file) {
   if (!in) return 0;
   const std::vector<char> list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   UINT built = 0;
-  if (FAILED(warmUp->WarmUpPrograms(list.data(), list.size(), &built))) return 0;
+  if (FAILED(warmUp->WarmUpPrograms(list.data(), list.size(), &built, nullptr))) return 0;
   return built;
 }

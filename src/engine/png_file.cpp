@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -23,7 +24,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-void WritePngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& bgra) {
+void WritePngFile(const std::string& path, int width, int height, std::span<const uint8_t> bgra) {
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (width <= 0 || height <= 0 || bgra.size() != pixels * 4)
     throw std::runtime_error("cannot write " + path + ": the frame has the wrong size");

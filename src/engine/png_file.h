@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 // bgra: width x height pixels of B,G,R,A bytes, rows top to bottom. The picture is saved
 // as RGB (the alpha of the screen means nothing). The same pixels give the same bytes.
 // Throws std::runtime_error naming the file when it cannot be written.
-void WritePngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& bgra);
+void WritePngFile(const std::string& path, int width, int height, std::span<const uint8_t> bgra);

@@ -1,7 +1,9 @@
 // The program's own timing report: with QV_TIMING set in the environment the engine notes
 // when each pair of scene callbacks took over (in demo time), how many frames it drew and
-// how long each took on the wall clock, and prints the table to stderr when it ends, with
-// the number of shader programs the device had to build while the demo played.
+// how long each took on the wall clock and in processor time (all threads of the process:
+// the driver draws on threads of its own), and prints the table to stderr when it ends, with
+// the number of shader programs the device had to build while the demo played. Processor
+// time is what a frame cost whatever else the machine runs; wall time is what was seen.
 #pragma once
 
 #include <chrono>
@@ -21,10 +23,13 @@ class TzelTimingReport {
   void FrameBegins(uint32_t programsBuilt);
   // A frame that reached Present, drawn at demo time demoTime, frameMs after the previous
   // one reached it (the first one: after it began); programsBuilt as in FrameBegins.
-  void FrameDrawn(uint32_t demoTime, double frameMs = 0, uint32_t programsBuilt = 0);
-  // FrameDrawn with the wall time measured here: from the previous call (or from the first
-  // FrameBegins) to now.
+  void FrameDrawn(uint32_t demoTime, double frameMs = 0, uint32_t programsBuilt = 0, double cpuMs = 0);
+  // FrameDrawn with the times measured here: from the previous call (or from the first
+  // FrameBegins, or the last RestartClocks) to now.
   void FramePresented(uint32_t demoTime, uint32_t programsBuilt);
+  // The time from here to the next frame's end is not the demo's (a capture writing a picture
+  // between two frames).
+  void RestartClocks();
   void Print(std::FILE* out) const;
 
   struct Scene {
@@ -32,6 +37,8 @@ class TzelTimingReport {
     uint32_t last;        // demo time of its last frame
     uint32_t frames;
     std::vector<float> frameMs;  // wall time of each frame
+    std::vector<float> cpuMs;    // processor time of each frame
+    std::vector<uint32_t> times; // demo time of each frame
   };
   const std::vector<Scene>& Scenes() const { return scenes_; }
 
@@ -41,4 +48,5 @@ class TzelTimingReport {
   bool playing_ = false;
   uint32_t programsAtStart_ = 0, programsNow_ = 0;
   std::chrono::steady_clock::time_point lastPresent_;
+  double lastCpuMs_ = 0;
 };

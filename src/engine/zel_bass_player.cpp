@@ -37,9 +37,11 @@ bool TzelBassPlayer::LoadMusic(DWORD& channel, const std::string& fileName) {
   DWORD handle = 0;
   std::vector<std::uint8_t> bytes;
   // Without an output there is nothing to open the file on and no channel list to add to.
-  if (output_ && qv::audio::ReadFileBytes(fileName, bytes)) {
-    std::unique_ptr<qv::audio::SoundSource> source = qv::audio::OpenVorbisStream(bytes, true);
-    if (!source) source = qv::audio::OpenModule(bytes, false);
+  // Vorbis music is read from its file as it plays (the file's bytes need not stay in
+  // memory); a module is read whole.
+  if (output_) {
+    std::unique_ptr<qv::audio::SoundSource> source = qv::audio::OpenVorbisFile(fileName, true);
+    if (!source && qv::audio::ReadFileBytes(fileName, bytes)) source = qv::audio::OpenModule(bytes, false);
     if (source) handle = output_->AddChannel(std::move(source));
   }
   if (handle == 0) {

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/screenshot.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
@@ -223,6 +227,11 @@ void TzelEngine::SetScene(TFrameProc updateProc, TFrameProc renderProc) {
   UpdateProc = updateProc;
   RenderProc = renderProc;
   if (Timing) Timing->SceneInstalled();
+#ifdef __GLIBC__
+  // What the last scene's frames freed inside the heap goes back to the system at the cut
+  // (the heap only gives back its free top by itself). About a millisecond.
+  malloc_trim(0);
+#endif
 }
 
 void TzelEngine::Quit() {

@@ -34,6 +34,29 @@ TEST(VorbisStream, LoopsFromTheFirstSampleAtTheEnd) {
   }
 }
 
+// Read from its file as it plays, the stream gives what the same bytes give from memory,
+// loop included (the loop seeks the file back to its start).
+TEST(VorbisFile, PlaysAndLoopsAsTheSameBytesFromMemory) {
+  const auto bytes = audiotest::EncodeOgg(audiotest::TestSignal(0.1));
+  const Frames reference = audiotest::DecodeOgg(bytes);
+  const auto path = audiotest::ScratchDir() / "vorbis_file.ogg";
+  audiotest::WriteBytes(path, bytes);
+  auto source = qv::audio::OpenVorbisFile(path.string(), true);
+  ASSERT_NE(source, nullptr);
+  const Frames played = ReadInPieces(*source, reference.size() + 9);
+  ASSERT_EQ(played.size(), reference.size() * 2 + 18);
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    ASSERT_EQ(played[i], reference[i % reference.size()]) << "frame " << i / 2;
+  }
+}
+
+TEST(VorbisFile, AMissingFileOrOneOfAnotherKindOpensNothing) {
+  EXPECT_EQ(qv::audio::OpenVorbisFile((audiotest::ScratchDir() / "no_such_music.ogg").string(), true), nullptr);
+  const auto module = audiotest::ScratchDir() / "module_not_vorbis.mod";
+  audiotest::WriteBytes(module, audiotest::TinyModule());
+  EXPECT_EQ(qv::audio::OpenVorbisFile(module.string(), true), nullptr);
+}
+
 TEST(VorbisStream, WithoutLoopEndsAfterItsLastSampleAndRewindsOnRequest) {
   const auto bytes = audiotest::EncodeOgg(audiotest::TestSignal(0.1));
   const Frames reference = audiotest::DecodeOgg(bytes);

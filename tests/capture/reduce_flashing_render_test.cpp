@@ -36,7 +36,7 @@ struct Sample {
 
 class BrightnessSink : public FrameSink {
  public:
-  void Write(uint64_t, uint32_t timeMs, const std::vector<uint8_t>& bgra) override {
+  void Write(uint64_t, uint32_t timeMs, std::span<const uint8_t> bgra) override {
     double sum = 0;
     for (size_t i = 0; i + 3 < bgra.size(); i += 4)
       sum += 0.0722 * bgra[i] + 0.7152 * bgra[i + 1] + 0.2126 * bgra[i + 2];

@@ -52,3 +52,31 @@ TEST(TimingReport, WorstFramePerSceneAndProgramsBuiltDuringPlayback) {
   EXPECT_NE(text.find("       31.0      70.0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("timing: programs built during playback: 3\n"), std::string::npos) << text;
 }
+
+// Processor time is reported beside wall time, and each scene names the demo time of its
+// worst frame by either measure, so a slow frame can be found again.
+TEST(TimingReport, NamesWhereEachScenesWorstFrameWasByWallAndProcessorTime) {
+  TzelTimingReport report;
+  struct Frame {
+    uint32_t time;
+    double wallMs, cpuMs;
+  };
+  const Frame first[] = {{100, 20, 30}, {200, 90, 31}, {300, 21, 95}, {400, 19, 29}};
+  for (const Frame& f : first) report.FrameDrawn(f.time, f.wallMs, 0, f.cpuMs);
+  report.SceneInstalled();
+  const Frame second[] = {{500, 200, 150}, {600, 40, 41}, {700, 41, 40}};  // the cut is worst by both
+  for (const Frame& f : second) report.FrameDrawn(f.time, f.wallMs, 0, f.cpuMs);
+
+  char buffer[2048] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+  report.Print(out);
+  std::fclose(out);
+  const std::string text(buffer);
+  // scene, wall worst at, cpu median, cpu worst, cpu worst at
+  EXPECT_NE(text.find("timing:     1                 200           31.0          95.0           300\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("timing:     2                 500           41.0         150.0           500\n"),
+            std::string::npos)
+      << text;
+}

@@ -42,6 +42,17 @@ int SeekMemory(void* user, ogg_int64_t offset, int whence) {
 
 long TellMemory(void* user) { return static_cast<long>(static_cast<MemoryFile*>(user)->position); }
 
+// The same from a file: only libvorbisfile's few kilobytes of pages are in memory at a time.
+std::size_t ReadDisk(void* dst, std::size_t size, std::size_t count, void* user) {
+  return std::fread(dst, size, count, static_cast<std::FILE*>(user));
+}
+
+int SeekDisk(void* user, ogg_int64_t offset, int whence) {
+  return fseeko(static_cast<std::FILE*>(user), static_cast<off_t>(offset), whence);
+}
+
+long TellDisk(void* user) { return static_cast<long>(ftello(static_cast<std::FILE*>(user))); }
+
 // The stream's channels as a stereo pair: mono on both sides, the front pair otherwise
 // (in Vorbis order the centre sits between the fronts of 3, 5 and more channels).
 int RightChannel(int channels) {
@@ -51,12 +62,13 @@ int RightChannel(int channels) {
 
 class VorbisSource : public SoundSource {
  public:
-  VorbisSource(std::unique_ptr<MemoryFile> file, bool loop) : file_(std::move(file)), loop_(loop) {}
+  // file: what the callbacks read from, kept until the source goes.
+  VorbisSource(std::shared_ptr<void> file, const ov_callbacks& callbacks, bool loop)
+      : file_(std::move(file)), callbacks_(callbacks), loop_(loop) {}
   ~VorbisSource() override { ov_clear(&vf_); }
 
   bool Open() {
-    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    if (ov_open_callbacks(file_.get(), &vf_, nullptr, 0, callbacks) != 0) {
+    if (ov_open_callbacks(file_.get(), &vf_, nullptr, 0, callbacks_) != 0) {
       std::memset(&vf_, 0, sizeof vf_);  // ov_clear on a zeroed struct is harmless
       return false;
     }
@@ -100,7 +112,8 @@ class VorbisSource : public SoundSource {
   void Rewind() override { ended_ = ov_pcm_seek(&vf_, 0) != 0; }
 
  private:
-  std::unique_ptr<MemoryFile> file_;
+  std::shared_ptr<void> file_;
+  ov_callbacks callbacks_;
   OggVorbis_File vf_{};
   bool loop_;
   bool ended_ = false;
@@ -109,14 +122,29 @@ class VorbisSource : public SoundSource {
 
 }  // namespace
 
-std::unique_ptr<SoundSource> OpenVorbisStream(std::vector<std::uint8_t> bytes, bool loop) {
-  auto file = std::make_unique<MemoryFile>();
-  file->bytes = std::move(bytes);
-  auto source = std::make_unique<VorbisSource>(std::move(file), loop);
+namespace {
+
+std::unique_ptr<SoundSource> Open(std::shared_ptr<void> file, const ov_callbacks& callbacks, bool loop) {
+  auto source = std::make_unique<VorbisSource>(std::move(file), callbacks, loop);
   if (!source->Open()) return nullptr;
   const int rate = source->Rate();
   if (rate == kOutputRate) return source;
   return std::make_unique<Resampler>(std::move(source), rate);
+}
+
+}  // namespace
+
+std::unique_ptr<SoundSource> OpenVorbisStream(std::vector<std::uint8_t> bytes, bool loop) {
+  auto file = std::make_shared<MemoryFile>();
+  file->bytes = std::move(bytes);
+  return Open(std::move(file), ov_callbacks{ReadMemory, SeekMemory, nullptr, TellMemory}, loop);
+}
+
+std::unique_ptr<SoundSource> OpenVorbisFile(const std::string& path, bool loop) {
+  std::FILE* opened = std::fopen(path.c_str(), "rb");
+  if (opened == nullptr) return nullptr;
+  std::shared_ptr<void> file(opened, [](void* f) { std::fclose(static_cast<std::FILE*>(f)); });
+  return Open(std::move(file), ov_callbacks{ReadDisk, SeekDisk, nullptr, TellDisk}, loop);
 }
 
 }  // namespace qv::audio

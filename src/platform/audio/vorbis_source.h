@@ -1,8 +1,9 @@
-// Ogg Vorbis streams decoded from memory with libvorbisfile.
+// Ogg Vorbis streams decoded from memory or from a file with libvorbisfile.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/sound_source.h"
@@ -13,5 +14,8 @@ namespace qv::audio {
 // sample right after its last one, without a gap. Streams at other rates are resampled and
 // mono or surround streams are brought to stereo.
 std::unique_ptr<SoundSource> OpenVorbisStream(std::vector<std::uint8_t> bytes, bool loop);
+// The same, read from the file as it plays instead of held in memory. Null also when the
+// file cannot be opened.
+std::unique_ptr<SoundSource> OpenVorbisFile(const std::string& path, bool loop);
 
 }  // namespace qv::audio

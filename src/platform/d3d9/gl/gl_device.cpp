@@ -13,6 +13,15 @@
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 namespace {
+
+// The draw states' part of the warm-up list: a tag, the state size of this build, the count,
+// then the states as they are in memory (zeroed where unused: they are memset before filled).
+constexpr char kDrawStateTag[4] = {'Q', 'V', 'D', 'S'};
+struct DrawStateHeader {
+  char tag[4];
+  uint32_t stateBytes;
+  uint32_t count;
+};
 }
 
 bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
@@ -32,6 +41,9 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
   if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
   autoDepth_ = params_.EnableAutoDepthStencil != 0;
+  // Read once: the list is written where the environment said when the device was made.
+  if (const char* path = std::getenv("QV_RECORD_PROGRAMS"); path != nullptr && *path != '\0') recordPath_ = path;
+  recordDraws_ = !recordPath_.empty();
   context_.SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
   if (!ReadLimits(error)) return false;
   if (const std::string big = TargetTooLarge(params_.BackBufferWidth, params_.BackBufferHeight); !big.empty()) {
@@ -99,8 +111,14 @@ std::string GlDevice::TargetTooLarge(UINT width, UINT height) const {
 
 GlDevice::~GlDevice() {
   context_.MakeCurrent();
-  if (const char* path = std::getenv("QV_RECORD_PROGRAMS"); path != nullptr && *path != '\0') {
-    const std::string list = programs_.DrawnList();
+  if (recordDraws_) {
+    const char* path = recordPath_.c_str();
+    // The programs, then the draw states (see gl_draw_warm_up.cpp).
+    std::string list = programs_.DrawnList();
+    const DrawStateHeader header{{kDrawStateTag[0], kDrawStateTag[1], kDrawStateTag[2], kDrawStateTag[3]},
+                                 uint32_t(sizeof(QvGlDrawState)), uint32_t(drawStates_.size())};
+    list.append(reinterpret_cast<const char*>(&header), sizeof header);
+    list.append(reinterpret_cast<const char*>(drawStates_.data()), drawStates_.size() * sizeof(QvGlDrawState));
     std::FILE* out = std::fopen(path, "wb");
     if (out == nullptr || std::fwrite(list.data(), 1, list.size(), out) != list.size()) {
       std::fprintf(stderr, "render device: cannot write the program list %s\n", path);
@@ -523,13 +541,33 @@ const std::string& GlDevice::BodyOf(void* self, uint32_t id) {
   return found == bodies.end() ? empty : found->second;
 }
 
-HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built) {
+HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, UINT* statesDrawn) {
   if (built != nullptr) *built = 0;
+  if (statesDrawn != nullptr) *statesDrawn = 0;
   context_.MakeCurrent();
   unsigned count = 0;
-  const bool ours = programs_.WarmUp(list, bytes, &count);
+  const size_t programBytes = QvProgramCache::ListBytes(list, bytes);
+  const bool ours = programBytes != 0 && programs_.WarmUp(list, programBytes, &count);
   gl_.program = ~0u;  // building a program makes it current
   keyDirty_ = true;
   if (built != nullptr) *built = count;
-  return ours ? D3D_OK : D3DERR_INVALIDCALL;
+  if (!ours) return D3DERR_INVALIDCALL;
+  WarmUpPresent();
+  // The draw states follow the programs; a list without them (or of another build) only
+  // builds the programs.
+  const char* rest = static_cast<const char*>(list) + programBytes;
+  const size_t restBytes = bytes - programBytes;
+  DrawStateHeader header{};
+  if (restBytes < sizeof header) return D3D_OK;
+  std::memcpy(&header, rest, sizeof header);
+  if (std::memcmp(header.tag, kDrawStateTag, sizeof kDrawStateTag) != 0 || header.stateBytes != sizeof(QvGlDrawState) ||
+      (restBytes - sizeof header) / sizeof(QvGlDrawState) != header.count ||
+      (restBytes - sizeof header) % sizeof(QvGlDrawState) != 0) {
+    return D3D_OK;
+  }
+  std::vector<QvGlDrawState> states(header.count);
+  if (header.count != 0) std::memcpy(states.data(), rest + sizeof header, states.size() * sizeof(QvGlDrawState));
+  const unsigned drawn = WarmUpDraws(states.data(), states.size());
+  if (statesDrawn != nullptr) *statesDrawn = drawn;
+  return D3D_OK;
 }

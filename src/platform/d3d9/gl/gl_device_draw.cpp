@@ -268,76 +268,101 @@ void Toggle(GLenum cap, bool on, int* shadow) {
 }
 }  // namespace
 
-// Sends only the raster state that differs from what OpenGL has (see RasterShadow).
-void GlDevice::ApplyRaster() {
-  rasterDirty_ = false;
-  RasterShadow& g = raster_;
-  const GLint vp[4] = {GLint(viewport_.X), GLint(viewport_.Y), GLint(viewport_.Width), GLint(viewport_.Height)};
-  if (std::memcmp(vp, g.viewport, sizeof vp) != 0) {
-    glViewport(vp[0], vp[1], vp[2], vp[3]);
-    std::memcpy(g.viewport, vp, sizeof vp);
-  }
-  if (g.depthRange[0] != viewport_.MinZ || g.depthRange[1] != viewport_.MaxZ) {
-    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-    g.depthRange[0] = viewport_.MinZ;
-    g.depthRange[1] = viewport_.MaxZ;
-  }
-  const bool depth = rs_[D3DRS_ZENABLE] != D3DZB_FALSE;
-  Toggle(GL_DEPTH_TEST, depth, &g.depthTest);
-  if (depth && g.depthFunc != Compare(rs_[D3DRS_ZFUNC])) glDepthFunc(g.depthFunc = Compare(rs_[D3DRS_ZFUNC]));
-  const int depthMask = rs_[D3DRS_ZWRITEENABLE] ? 1 : 0;
-  if (g.depthMask != depthMask) glDepthMask((g.depthMask = depthMask) != 0 ? GL_TRUE : GL_FALSE);
-  const bool blend = rs_[D3DRS_ALPHABLENDENABLE] != 0;
-  Toggle(GL_BLEND, blend, &g.blend);
-  if (blend) {
+// The raster state the render states and the target ask for.
+QvGlRaster GlDevice::WantedRaster() const {
+  QvGlRaster w{};
+  w.viewport[0] = GLint(viewport_.X);
+  w.viewport[1] = GLint(viewport_.Y);
+  w.viewport[2] = GLint(viewport_.Width);
+  w.viewport[3] = GLint(viewport_.Height);
+  w.depthRange[0] = viewport_.MinZ;
+  w.depthRange[1] = viewport_.MaxZ;
+  w.depthTest = rs_[D3DRS_ZENABLE] != D3DZB_FALSE;
+  if (w.depthTest) w.depthFunc = Compare(rs_[D3DRS_ZFUNC]);
+  w.depthMask = rs_[D3DRS_ZWRITEENABLE] ? 1 : 0;
+  w.blend = rs_[D3DRS_ALPHABLENDENABLE] != 0;
+  if (w.blend) {
     const bool separate = rs_[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-    const GLenum f[4] = {BlendFactor(rs_[D3DRS_SRCBLEND]), BlendFactor(rs_[D3DRS_DESTBLEND]),
-                         BlendFactor(rs_[separate ? D3DRS_SRCBLENDALPHA : D3DRS_SRCBLEND]),
-                         BlendFactor(rs_[separate ? D3DRS_DESTBLENDALPHA : D3DRS_DESTBLEND])};
-    if (std::memcmp(f, g.blendFunc, sizeof f) != 0) {
-      glBlendFuncSeparate(f[0], f[1], f[2], f[3]);
-      std::memcpy(g.blendFunc, f, sizeof f);
-    }
-    const GLenum e[2] = {BlendOp(rs_[D3DRS_BLENDOP]), BlendOp(rs_[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP])};
-    if (e[0] != g.blendOp[0] || e[1] != g.blendOp[1]) {
-      glBlendEquationSeparate(e[0], e[1]);
-      g.blendOp[0] = e[0];
-      g.blendOp[1] = e[1];
-    }
+    w.blendFunc[0] = BlendFactor(rs_[D3DRS_SRCBLEND]);
+    w.blendFunc[1] = BlendFactor(rs_[D3DRS_DESTBLEND]);
+    w.blendFunc[2] = BlendFactor(rs_[separate ? D3DRS_SRCBLENDALPHA : D3DRS_SRCBLEND]);
+    w.blendFunc[3] = BlendFactor(rs_[separate ? D3DRS_DESTBLENDALPHA : D3DRS_DESTBLEND]);
+    w.blendOp[0] = BlendOp(rs_[D3DRS_BLENDOP]);
+    w.blendOp[1] = BlendOp(rs_[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]);
   }
   // Rows are stored top first, which mirrors the picture: a triangle clockwise on screen is
   // counter-clockwise for OpenGL (glFrontFace stays GL_CCW).
   const DWORD cull = rs_[D3DRS_CULLMODE];
-  Toggle(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW, &g.cull);
-  if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
-    const GLenum face = cull == D3DCULL_CW ? GL_FRONT : GL_BACK;
-    if (g.cullFace != face) glCullFace(g.cullFace = face);
-  }
+  w.cull = cull == D3DCULL_CW || cull == D3DCULL_CCW;
+  if (w.cull) w.cullFace = cull == D3DCULL_CW ? GL_FRONT : GL_BACK;
   const DWORD fill = rs_[D3DRS_FILLMODE];
-  const GLenum mode = fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
-  if (g.polygonMode != mode) glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = mode);
+  w.polygonMode = fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
   const DWORD write = rs_[D3DRS_COLORWRITEENABLE];
-  const int colorMask = int(write & 7) | ((write & 8) != 0 && !renderTarget_->Opaque() ? 8 : 0);
-  if (g.colorMask != colorMask) {
-    glColorMask((colorMask & 1) != 0, (colorMask & 2) != 0, (colorMask & 4) != 0, (colorMask & 8) != 0);
-    g.colorMask = colorMask;
+  w.colorMask = int(write & 7) | ((write & 8) != 0 && !renderTarget_->Opaque() ? 8 : 0);
+  w.stencilTest = rs_[D3DRS_STENCILENABLE] != 0;
+  if (w.stencilTest) {
+    w.stencilFunc[0] = Compare(rs_[D3DRS_STENCILFUNC]);
+    w.stencilFunc[1] = rs_[D3DRS_STENCILREF];
+    w.stencilFunc[2] = rs_[D3DRS_STENCILMASK];
+    w.stencilOp[0] = StencilOp(rs_[D3DRS_STENCILFAIL]);
+    w.stencilOp[1] = StencilOp(rs_[D3DRS_STENCILZFAIL]);
+    w.stencilOp[2] = StencilOp(rs_[D3DRS_STENCILPASS]);
+    w.stencilWrite = rs_[D3DRS_STENCILWRITEMASK];
   }
-  const bool stencil = rs_[D3DRS_STENCILENABLE] != 0;
-  Toggle(GL_STENCIL_TEST, stencil, &g.stencilTest);
-  if (stencil) {
-    const GLuint func[3] = {Compare(rs_[D3DRS_STENCILFUNC]), rs_[D3DRS_STENCILREF], rs_[D3DRS_STENCILMASK]};
-    if (std::memcmp(func, g.stencilFunc, sizeof func) != 0) {
-      glStencilFunc(func[0], static_cast<GLint>(func[1]), func[2]);
-      std::memcpy(g.stencilFunc, func, sizeof func);
+  return w;
+}
+
+void GlDevice::ApplyRaster() {
+  rasterDirty_ = false;
+  SendRaster(WantedRaster());
+}
+
+// Sends only the raster state that differs from what OpenGL has (see RasterShadow).
+void GlDevice::SendRaster(const QvGlRaster& w) {
+  RasterShadow& g = raster_;
+  if (std::memcmp(w.viewport, g.viewport, sizeof w.viewport) != 0) {
+    glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
+    std::memcpy(g.viewport, w.viewport, sizeof w.viewport);
+  }
+  if (g.depthRange[0] != w.depthRange[0] || g.depthRange[1] != w.depthRange[1]) {
+    glDepthRange(w.depthRange[0], w.depthRange[1]);
+    g.depthRange[0] = w.depthRange[0];
+    g.depthRange[1] = w.depthRange[1];
+  }
+  Toggle(GL_DEPTH_TEST, w.depthTest != 0, &g.depthTest);
+  if (w.depthTest && g.depthFunc != w.depthFunc) glDepthFunc(g.depthFunc = w.depthFunc);
+  if (g.depthMask != w.depthMask) glDepthMask((g.depthMask = w.depthMask) != 0 ? GL_TRUE : GL_FALSE);
+  Toggle(GL_BLEND, w.blend != 0, &g.blend);
+  if (w.blend) {
+    if (std::memcmp(w.blendFunc, g.blendFunc, sizeof w.blendFunc) != 0) {
+      glBlendFuncSeparate(w.blendFunc[0], w.blendFunc[1], w.blendFunc[2], w.blendFunc[3]);
+      std::memcpy(g.blendFunc, w.blendFunc, sizeof w.blendFunc);
     }
-    const GLenum ops[3] = {StencilOp(rs_[D3DRS_STENCILFAIL]), StencilOp(rs_[D3DRS_STENCILZFAIL]),
-                           StencilOp(rs_[D3DRS_STENCILPASS])};
-    if (std::memcmp(ops, g.stencilOp, sizeof ops) != 0) {
-      glStencilOp(ops[0], ops[1], ops[2]);
-      std::memcpy(g.stencilOp, ops, sizeof ops);
+    if (w.blendOp[0] != g.blendOp[0] || w.blendOp[1] != g.blendOp[1]) {
+      glBlendEquationSeparate(w.blendOp[0], w.blendOp[1]);
+      g.blendOp[0] = w.blendOp[0];
+      g.blendOp[1] = w.blendOp[1];
     }
-    if (!g.stencilWriteKnown || g.stencilWrite != rs_[D3DRS_STENCILWRITEMASK]) {
-      glStencilMask(g.stencilWrite = rs_[D3DRS_STENCILWRITEMASK]);
+  }
+  Toggle(GL_CULL_FACE, w.cull != 0, &g.cull);
+  if (w.cull && g.cullFace != w.cullFace) glCullFace(g.cullFace = w.cullFace);
+  if (g.polygonMode != w.polygonMode) glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = w.polygonMode);
+  if (g.colorMask != w.colorMask) {
+    glColorMask((w.colorMask & 1) != 0, (w.colorMask & 2) != 0, (w.colorMask & 4) != 0, (w.colorMask & 8) != 0);
+    g.colorMask = w.colorMask;
+  }
+  Toggle(GL_STENCIL_TEST, w.stencilTest != 0, &g.stencilTest);
+  if (w.stencilTest) {
+    if (std::memcmp(w.stencilFunc, g.stencilFunc, sizeof w.stencilFunc) != 0) {
+      glStencilFunc(w.stencilFunc[0], static_cast<GLint>(w.stencilFunc[1]), w.stencilFunc[2]);
+      std::memcpy(g.stencilFunc, w.stencilFunc, sizeof w.stencilFunc);
+    }
+    if (std::memcmp(w.stencilOp, g.stencilOp, sizeof w.stencilOp) != 0) {
+      glStencilOp(w.stencilOp[0], w.stencilOp[1], w.stencilOp[2]);
+      std::memcpy(g.stencilOp, w.stencilOp, sizeof w.stencilOp);
+    }
+    if (!g.stencilWriteKnown || g.stencilWrite != w.stencilWrite) {
+      glStencilMask(g.stencilWrite = w.stencilWrite);
       g.stencilWriteKnown = true;
     }
   }
@@ -361,26 +386,59 @@ void GlDevice::ApplyTextures() {
   textureDirty_ = 0;
 }
 
+QvGlSampler QvGlSamplerOf(const DWORD* s) {
+  QvGlSampler out{};
+  const bool magLinear = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+  const bool minLinear = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+  GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
+  if (s[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  if (s[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+  out.mag = magLinear ? GL_LINEAR : GL_NEAREST;
+  out.min = min;
+  out.wrap[0] = Address(s[D3DSAMP_ADDRESSU]);
+  out.wrap[1] = Address(s[D3DSAMP_ADDRESSV]);
+  out.wrap[2] = Address(s[D3DSAMP_ADDRESSW]);
+  ColorOf(s[D3DSAMP_BORDERCOLOR], out.border);
+  return out;
+}
+
+void QvGlSendSampler(GLuint id, const QvGlSampler& s) {
+  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(s.mag));
+  glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(s.min));
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_S, static_cast<GLint>(s.wrap[0]));
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_T, static_cast<GLint>(s.wrap[1]));
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_R, static_cast<GLint>(s.wrap[2]));
+  glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, s.border);
+}
+
 void GlDevice::ApplySamplers() {
   for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
-    if (!(samplerDirty_ & (1u << unit))) continue;
-    const DWORD* s = samp_[unit];
-    const GLuint id = samplers_[unit];
-    const bool magLinear = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
-    const bool minLinear = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-    GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
-    if (s[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (s[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, min);
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, Address(s[D3DSAMP_ADDRESSU]));
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, Address(s[D3DSAMP_ADDRESSV]));
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_R, Address(s[D3DSAMP_ADDRESSW]));
-    float border[4];
-    ColorOf(s[D3DSAMP_BORDERCOLOR], border);
-    glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, border);
+    if (samplerDirty_ & (1u << unit)) QvGlSendSampler(samplers_[unit], QvGlSamplerOf(samp_[unit]));
   }
   samplerDirty_ = 0;
+}
+
+// The attributes of a vertex format, read from the bound array buffer at base.
+void QvGlSpecifyAttributes(DWORD fvf, UINT base, UINT stride) {
+  auto attrib = [&](unsigned slot, GLint size, GLenum type, GLboolean normalized, UINT offset) {
+    glVertexAttribPointer(slot, size, type, normalized, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(uintptr_t(base + offset)));
+    glEnableVertexAttribArray(slot);
+  };
+  GLint posSize = 0;
+  UINT offset = PositionBytes(fvf, &posSize);
+  if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
+  if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
+  if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
+  // Colours are ARGB words: B, G, R, A bytes.
+  if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
+  for (DWORD i = 0; i < sets; ++i) {
+    const GLint n = CoordFloats(fvf, i);
+    attrib(QV_ATTR_TEXCOORD0 + i, n, GL_FLOAT, GL_FALSE, offset);
+    offset += 4 * static_cast<UINT>(n);
+  }
 }
 
 // One vertex array object per buffer, vertex format, offset and stride: the attributes are
@@ -395,26 +453,7 @@ void GlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
     glGenVertexArrays(1, &made.id);
     glBindVertexArray(made.id);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    auto attrib = [&](unsigned slot, GLint size, GLenum type, GLboolean normalized, UINT offset) {
-      glVertexAttribPointer(slot, size, type, normalized, stride,
-                            reinterpret_cast<const void*>(uintptr_t(base + offset)));
-      glEnableVertexAttribArray(slot);
-    };
-    const DWORD fvf = fvf_;
-    GLint posSize = 0;
-    UINT offset = PositionBytes(fvf, &posSize);
-    if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
-    if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
-    if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
-    // Colours are ARGB words: B, G, R, A bytes.
-    if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
-    if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
-    const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
-    for (DWORD i = 0; i < sets; ++i) {
-      const GLint n = CoordFloats(fvf, i);
-      attrib(QV_ATTR_TEXCOORD0 + i, n, GL_FLOAT, GL_FALSE, offset);
-      offset += 4 * n;
-    }
+    QvGlSpecifyAttributes(fvf_, base, stride);
     found = vertexArrays_.emplace(key, made).first;
   } else {
     glBindVertexArray(found->second.id);
@@ -455,7 +494,8 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
     uint32_t directional = 0;
     for (DWORD index : enabledLights_) directional += lights_[index].Type == D3DLIGHT_DIRECTIONAL;
     const QvFFInputs in{rs_, tss_, texKinds_, fvf_, type, vsId_, psId_, directional};
-    program_ = programs_.Get(QvBuildFFKey(in));
+    programKey_ = QvBuildFFKey(in);
+    program_ = programs_.Get(programKey_);
   }
   if (program_ == nullptr || program_->id == 0) return false;
   if (gl_.program != program_->id) {
@@ -477,6 +517,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
+  if (recordDraws_) NoteDrawState(mode, 0, stride);
   if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
   QvGlCheck("DrawPrimitive");
   return D3D_OK;
@@ -496,6 +537,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
   ApplyIndices(ib->Id());
+  if (recordDraws_) NoteDrawState(mode, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, stride);
   if (!QvDrawingSkipped())
     glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)),
@@ -545,6 +587,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   UINT first = 0;
   const GLuint buffer = StreamUp(vertexData, static_cast<UINT>(bytes), vertexStride, &first);
   ApplyVertexInput(buffer, 0, vertexStride);
+  if (recordDraws_) NoteDrawState(mode, 0, vertexStride);
   if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(first), vertices);
   QvGlCheck("DrawPrimitiveUP");
   return D3D_OK;

@@ -21,6 +21,7 @@
 #include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/gl_context.h"
+#include "platform/d3d9/gl/gl_draw_state.h"
 #include "platform/d3d9/gl/gl_program.h"
 #include "platform/d3d9/gl/gl_resources.h"
 
@@ -107,7 +108,7 @@ class GlDevice final : public IDirect3DDevice9,
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
   HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
   HRESULT ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) override;
-  HRESULT WarmUpPrograms(const void* list, size_t bytes, UINT* built) override;
+  HRESULT WarmUpPrograms(const void* list, size_t bytes, UINT* built, UINT* statesDrawn) override;
   HRESULT GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
 
   // Called by resources.
@@ -136,6 +137,18 @@ class GlDevice final : public IDirect3DDevice9,
   void BindRenderTarget();
   bool PrepareDraw(D3DPRIMITIVETYPE type);
   void ApplyRaster();
+  QvGlRaster WantedRaster() const;
+  void SendRaster(const QvGlRaster& wanted);
+  // Keeps the state of a draw for the warm-up list when recording (QV_RECORD_PROGRAMS).
+  void NoteDrawState(GLenum mode, GLenum indexType, UINT stride);
+  // Draws once with each state of the list into a small target of the device's own, then
+  // leaves OpenGL so that the next draw sends everything again. The device's Direct3D state
+  // is not touched. Returns the number of states drawn.
+  unsigned WarmUpDraws(const QvGlDrawState* states, size_t count);
+  // Does Present's copy once so that the driver has made its code for it.
+  void WarmUpPresent();
+  // Everything OpenGL binds or enables is unknown from here: the next draw sends it all.
+  void ForgetOpenGlState();
   void ApplyTextures();
   void ApplySamplers();
   void ApplyVertexInput(GLuint buffer, UINT baseOffset, UINT stride);
@@ -189,6 +202,11 @@ class GlDevice final : public IDirect3DDevice9,
   float psConst_[32][4] = {};
   std::unordered_map<uint32_t, std::string> shaderBodies_;
   std::unordered_map<std::string, uint32_t> shaderIds_;  // stage letter + body -> id
+  // The draw states seen, in first-seen order, when recording the warm-up list.
+  bool recordDraws_ = false;
+  std::string recordPath_;
+  std::vector<QvGlDrawState> drawStates_;
+  std::unordered_map<std::string, size_t> drawStateSeen_;
   uint32_t nextShaderId_ = 1;
 
   // What has to be redone before the next draw.
@@ -198,6 +216,7 @@ class GlDevice final : public IDirect3DDevice9,
   uint32_t derivedTransformGen_ = 0, derivedLightingGen_ = 0;
   D3DPRIMITIVETYPE lastPrimitive_ = D3DPT_TRIANGLELIST;
   QvGlProgram* program_ = nullptr;
+  QvFFKey programKey_{};
   QvProgramCache programs_{&GlDevice::BodyOf, this};
 
   // Derived data.

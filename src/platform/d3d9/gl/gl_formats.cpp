@@ -24,3 +24,11 @@ bool QvIsDepthFormat(D3DFORMAT format) {
     default: return false;
   }
 }
+
+void QvGlApplySwizzle(GLenum target, const GlFormat& format) {
+  if (format.opaque) glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+  if (format.alphaOnly) {
+    const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
+    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
+}

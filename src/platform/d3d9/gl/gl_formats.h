@@ -16,3 +16,6 @@ struct GlFormat {
 // False for formats the backend cannot hold.
 bool QvGlFormatOf(D3DFORMAT format, GlFormat* out);
 bool QvIsDepthFormat(D3DFORMAT format);
+// What a texture of the format reads where its storage has no channel (alpha of an opaque
+// format, colour of an alpha-only one); applied to the texture bound to target.
+void QvGlApplySwizzle(GLenum target, const GlFormat& format);

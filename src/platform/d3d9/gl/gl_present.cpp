@@ -37,3 +37,32 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   QvGlCheck("Present");
   return D3D_OK;
 }
+
+// The driver makes its code for the copy above the first time it is done (llvmpipe: some
+// 40 ms, the first frame's). Done here once with each filter, from a small framebuffer of the
+// back buffer's kind into the window's (hidden) back buffer, which the next Present covers
+// again in whole: cleared where the picture does not reach.
+void GlDevice::WarmUpPresent() {
+  context_.MakeCurrent();
+  // Sides that are powers of two where the back buffer's are: the driver's code differs.
+  const auto side = [](UINT n) { return (n & (n - 1)) == 0 ? 8 : 6; };
+  const GLint w = side(params_.BackBufferWidth), h = side(params_.BackBufferHeight);
+  GLuint fbo = 0, color = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  ForgetRasterMasks();
+  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, w, h, 0, 2 * h, 2 * w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteFramebuffers(1, &fbo);
+  ForgetOpenGlState();
+  QvGlCheck("the present warm-up");
+}

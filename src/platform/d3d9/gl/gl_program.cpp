@@ -136,6 +136,15 @@ std::string QvProgramCache::DrawnList() const {
   return list;
 }
 
+size_t QvProgramCache::ListBytes(const void* list, size_t bytes) {
+  ListHeader header{};
+  if (list == nullptr || bytes < sizeof header) return 0;
+  std::memcpy(&header, list, sizeof header);
+  if (std::memcmp(header.tag, kListTag, sizeof kListTag) != 0 || header.keyBytes != sizeof(QvFFKey)) return 0;
+  if (header.count > (bytes - sizeof header) / sizeof(QvFFKey)) return 0;
+  return sizeof header + size_t(header.count) * sizeof(QvFFKey);
+}
+
 bool QvProgramCache::WarmUp(const void* list, size_t bytes, unsigned* built) {
   *built = 0;
   ListHeader header{};

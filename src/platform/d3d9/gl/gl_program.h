@@ -49,6 +49,11 @@ class QvProgramCache {
 
   // The program of key, built on first use; marks it drawn.
   QvGlProgram* Get(const QvFFKey& key);
+  // The program of key when it was built, else null; marks nothing.
+  QvGlProgram* Find(const QvFFKey& key) const {
+    auto found = programs_.find(key);
+    return found == programs_.end() ? nullptr : found->second.get();
+  }
   size_t Size() const { return programs_.size(); }
   void Clear() {
     programs_.clear();
@@ -60,6 +65,9 @@ class QvProgramCache {
   // Builds the programs of a DrawnList that are not here yet, skipping keys whose user
   // shaders this device does not have. False when the list is not one of this build.
   bool WarmUp(const void* list, size_t bytes, unsigned* built);
+  // The bytes of the DrawnList that list starts with (more may follow it); 0 when it does
+  // not start with one of this build.
+  static size_t ListBytes(const void* list, size_t bytes);
 
  private:
   QvGlProgram* Build(const QvFFKey& key);

@@ -183,11 +183,7 @@ GlTextureBase::GlTextureBase(GlDevice* device, QvTexKind kind, UINT width, UINT 
   }
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
-  if (gl.opaque) glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-  if (gl.alphaOnly) {
-    const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
-    glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-  }
+  QvGlApplySwizzle(target, gl);
   device_->ForgetTextureId(0);  // the binding above replaced whatever unit state we tracked
 }
 
