@@ -64,8 +64,8 @@ void ResetDemoForReplay() {
 void KeepLargeBlocksInOwnMappings() {
   // By default the allocator raises this limit each time such a block is freed, so after the
   // first unload the next load's pictures and textures go into the heap instead, beside the
-  // free blocks the last run left there, and the peak grows by megabytes. A fixed limit (at
-  // the allocator's starting value) keeps every load as the first one was.
+  // free blocks the last run left there, and the resident memory grows by megabytes. A fixed
+  // limit (the allocator's starting value) places them on every load as on the first.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
