@@ -54,6 +54,19 @@ void ResetDemoForReplay() {
   // The load makes a new player; the old one's stream and output go first.
   FreeAndNil(Player);
   MusicChannel = 0;
+
+  // What the last run freed goes back to the system before the next load; otherwise the
+  // load's new pictures and buffers can land beside the old, still resident free blocks
+  // and the peak grows with every replay.
+  malloc_trim(0);
+}
+
+void KeepLargeBlocksInOwnMappings() {
+  // By default the allocator raises this limit each time such a block is freed, so after the
+  // first unload the next load's pictures and textures go into the heap instead, beside the
+  // free blocks the last run left there, and the resident memory grows by megabytes. A fixed
+  // limit (the allocator's starting value) places them on every load as on the first.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 void ReportLoopMemory(int loop) {
@@ -67,7 +80,7 @@ void ReportLoopMemory(int loop) {
   auto trim = [](std::string text) { return text.erase(0, text.find_first_not_of(" \t")); };
   // The heap in use tells a leak (it grows) from memory the allocator keeps for reuse.
   const struct mallinfo2 heap = mallinfo2();
-  std::fprintf(stderr, "loop %d ended: peak memory %s, resident %s, heap in use %zu kB\n", loop, trim(peak).c_str(),
-               trim(resident).c_str(), heap.uordblks / 1024);
+  std::fprintf(stderr, "loop %d ended: peak memory %s, resident %s, heap in use %zu kB (%zu kB of it in own mappings)\n",
+               loop, trim(peak).c_str(), trim(resident).c_str(), (heap.uordblks + heap.hblkhd) / 1024, heap.hblkhd / 1024);
   std::fflush(stderr);
 }

@@ -125,8 +125,22 @@ bool TzelResource::ReadByName(const std::string& name, TzelResourceEntry& entry)
   const Lookup lookup = Search(UpperAscii(name), entry);
   if (lookup == Lookup::Found && ReadData(entry)) return true;
   ClearEntry(entry);
-  LastError = lookup == Lookup::Found ? name + " resource data could not be read! (ReadByName)"
-                                      : name + " resource not found! (ReadByName, ReadByNumber)";
+  switch (lookup) {
+    case Lookup::Found:
+      LastError = name + " resource data could not be read! (ReadByName)";
+      break;
+    case Lookup::CutShort:
+      LastError = name + " resource not found: the archive is cut short, its directory ends after " +
+                  std::to_string(EntriesRead) + " of " + std::to_string(EntryCount) + " entries! (ReadByName)";
+      break;
+    case Lookup::Damaged:
+      LastError = name + " resource not found: the archive is damaged, entry " + std::to_string(EntriesRead) +
+                  " of its directory has sizes the file cannot hold! (ReadByName)";
+      break;
+    case Lookup::NotFound:
+      LastError = name + " resource not found! (ReadByName, ReadByNumber)";
+      break;
+  }
   return false;
 }
 
@@ -136,7 +150,7 @@ bool TzelResource::ReadByName(const std::string& name, TzelResourceEntry& entry)
 TzelResource::Lookup TzelResource::Search(const std::string& upperName, TzelResourceEntry& entry) {
   while (EntriesRead < EntryCount) {
     uint8_t record[kRecordSize];
-    if (!ReadExactly(record, kRecordSize)) return Lookup::NotFound;
+    if (!ReadExactly(record, kRecordSize)) return Lookup::CutShort;
     ++EntriesRead;
     const uint8_t nameLength = record[kNameLengthAt];
     entry.Name.assign(reinterpret_cast<const char*>(record + kNameAt),
@@ -147,14 +161,14 @@ TzelResource::Lookup TzelResource::Search(const std::string& upperName, TzelReso
     entry.Compressed = record[kCompressedAt];
 
     const int64_t stored = entry.Compressed != 0 ? entry.StoredSize : entry.Size;
-    if (stored < 0 || stored > FileSize - Position()) return Lookup::NotFound;
+    if (stored < 0 || stored > FileSize - Position()) return Lookup::Damaged;
     // A name length past the name field is a damaged record: it matches nothing.
     if (nameLength <= kMaxNameLength && UpperAscii(entry.Name) == upperName) {
       const bool sizeFits = entry.Size >= 0 && (entry.Compressed == 0 ||
                                                 entry.Size <= kMaxInflateRatio * int64_t{entry.StoredSize});
-      return sizeFits ? Lookup::Found : Lookup::NotFound;
+      return sizeFits ? Lookup::Found : Lookup::Damaged;
     }
-    if (fseeko(File, static_cast<off_t>(stored), SEEK_CUR) != 0) return Lookup::NotFound;
+    if (fseeko(File, static_cast<off_t>(stored), SEEK_CUR) != 0) return Lookup::CutShort;
   }
   return Lookup::NotFound;
 }

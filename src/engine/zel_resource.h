@@ -65,7 +65,9 @@ class TzelResource {
   bool FreePrevious = true;  // a record's old bytes are released before new ones are read into it
 
  private:
-  enum class Lookup { Found, NotFound, Unreadable };
+  // CutShort: the file ends inside the directory; Damaged: a record whose sizes the file
+  // cannot hold. Either ends the search, and the lookup's error says which it was.
+  enum class Lookup { Found, NotFound, CutShort, Damaged };
   Lookup Search(const std::string& upperName, TzelResourceEntry& entry);
   bool ReadData(TzelResourceEntry& entry);
   bool ReadExactly(void* buffer, int64_t count);

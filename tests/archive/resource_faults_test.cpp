@@ -1,5 +1,5 @@
-// The reader on damaged archives: it finds nothing (or fails the one lookup), never reads
-// past what the file holds, and never loops for ever.
+// The reader on damaged archives: it finds nothing (or fails the one lookup) and says where
+// the damage is, never reads past what the file holds, and never loops for ever.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,16 @@
 namespace {
 
 constexpr char kNotFound[] = " resource not found! (ReadByName, ReadByNumber)";
+
+std::string CutShort(int read, int count) {
+  return " resource not found: the archive is cut short, its directory ends after " + std::to_string(read) +
+         " of " + std::to_string(count) + " entries! (ReadByName)";
+}
+
+std::string Damaged(int entry) {
+  return " resource not found: the archive is damaged, entry " + std::to_string(entry) +
+         " of its directory has sizes the file cannot hold! (ReadByName)";
+}
 
 zlr::RawRecord Record(const std::string& name, int32_t size, int32_t storedSize, uint8_t compressed) {
   zlr::RawRecord record;
@@ -35,29 +45,30 @@ struct DamageCase {
   std::string asked;
   bool found;
   int32_t entriesRead;  // directory records read by the lookup
+  std::string error;    // the lookup's error after the asked name, when nothing is found
 };
 
 std::vector<DamageCase> DamageCases() {
   std::vector<DamageCase> cases;
   {
-    cases.push_back({"count 0", Header(0), "Water", false, 0});
+    cases.push_back({"count 0", Header(0), "Water", false, 0, kNotFound});
     AppendStored(cases.back().bytes, "Water", Text("unreachable"));
   }
   {
-    cases.push_back({"negative count", Header(-3), "Water", false, 0});
+    cases.push_back({"negative count", Header(-3), "Water", false, 0, kNotFound});
     AppendStored(cases.back().bytes, "Water", Text("unreachable"));
   }
-  cases.push_back({"header without records", Header(4), "Water", false, 0});
+  cases.push_back({"header without records", Header(4), "Water", false, 0, CutShort(0, 4)});
   {
     // The directory announces five records but the file ends after two.
-    cases.push_back({"short directory, name missing", Header(5), "fog", false, 2});
+    cases.push_back({"short directory, name missing", Header(5), "fog", false, 2, CutShort(2, 5)});
     AppendStored(cases.back().bytes, "Water", Text("w"));
     AppendStored(cases.back().bytes, "Floor", Text("f"));
-    cases.push_back({"short directory, name present", cases.back().bytes, "Floor", true, 2});
+    cases.push_back({"short directory, name present", cases.back().bytes, "Floor", true, 2, ""});
   }
   {
     // A record cut in the middle.
-    cases.push_back({"half a record", Header(2), "fog", false, 1});
+    cases.push_back({"half a record", Header(2), "fog", false, 1, CutShort(1, 2)});
     AppendStored(cases.back().bytes, "Water", Text("w"));
     AppendStored(cases.back().bytes, "fog", Text("f"));
     cases.back().bytes.resize(cases.back().bytes.size() - 40);
@@ -72,48 +83,48 @@ std::vector<DamageCase> DamageCases() {
     zlr::AppendRecord(bytes, bad);
     bytes.insert(bytes.end(), {'a', 'b', 'c'});
     AppendStored(bytes, "fog", Text("f"));
-    cases.push_back({"name length above 40 matches nothing", bytes, "Water", false, 2});
-    cases.push_back({"record after a long name length is found", bytes, "fog", true, 2});
+    cases.push_back({"name length above 40 matches nothing", bytes, "Water", false, 2, kNotFound});
+    cases.push_back({"record after a long name length is found", bytes, "fog", true, 2, ""});
     std::vector<uint8_t> full = Header(1);
     bad.nameLength = 255;
     bad.nameField = std::string(40, 'X');
     zlr::AppendRecord(full, bad);
     full.insert(full.end(), {'a', 'b', 'c'});
-    cases.push_back({"name length 255 with a full name field", full, std::string(40, 'X'), false, 1});
+    cases.push_back({"name length 255 with a full name field", full, std::string(40, 'X'), false, 1, kNotFound});
   }
   {
     std::vector<uint8_t> bytes = Header(2);
     zlr::AppendRecord(bytes, Record("Water", -1, 0, 0));
     AppendStored(bytes, "fog", Text("f"));
-    cases.push_back({"negative size ends the search", bytes, "fog", false, 1});
-    cases.push_back({"negative size of the asked entry", bytes, "Water", false, 1});
+    cases.push_back({"negative size ends the search", bytes, "fog", false, 1, Damaged(1)});
+    cases.push_back({"negative size of the asked entry", bytes, "Water", false, 1, Damaged(1)});
   }
   {
     std::vector<uint8_t> bytes = Header(2);
     zlr::AppendRecord(bytes, Record("Water", 10, -20, 1));
     AppendStored(bytes, "fog", Text("f"));
-    cases.push_back({"negative stored size ends the search", bytes, "fog", false, 1});
+    cases.push_back({"negative stored size ends the search", bytes, "fog", false, 1, Damaged(1)});
   }
   {
     std::vector<uint8_t> bytes = Header(2);
     zlr::AppendRecord(bytes, Record("Water", 0x7fffffff, 0x7fffffff, 0));
     AppendStored(bytes, "fog", Text("f"));
-    cases.push_back({"size past the end of the file", bytes, "Water", false, 1});
-    cases.push_back({"size past the end hides later records", bytes, "fog", false, 1});
+    cases.push_back({"size past the end of the file", bytes, "Water", false, 1, Damaged(1)});
+    cases.push_back({"size past the end hides later records", bytes, "fog", false, 1, Damaged(1)});
   }
   {
     std::vector<uint8_t> bytes = Header(1);
     const std::vector<uint8_t> stream = zlr::Deflate(Text("tiny"));
     zlr::AppendRecord(bytes, Record("Water", 0x7ffffff0, static_cast<int32_t>(stream.size()), 1));
     bytes.insert(bytes.end(), stream.begin(), stream.end());
-    cases.push_back({"inflated size no stream that short can give", bytes, "Water", false, 1});
+    cases.push_back({"inflated size no stream that short can give", bytes, "Water", false, 1, Damaged(1)});
   }
   {
     std::vector<uint8_t> bytes = Header(1);
     const std::vector<uint8_t> stream = zlr::Deflate(Text("tiny"));
     zlr::AppendRecord(bytes, Record("Water", -5, static_cast<int32_t>(stream.size()), 1));
     bytes.insert(bytes.end(), stream.begin(), stream.end());
-    cases.push_back({"negative inflated size", bytes, "Water", false, 1});
+    cases.push_back({"negative inflated size", bytes, "Water", false, 1, Damaged(1)});
   }
   return cases;
 }
@@ -132,7 +143,7 @@ TEST(ResourceFaults, DamagedDirectoriesFindNothingPastTheDamage) {
     } else {
       EXPECT_EQ(entry.Data, nullptr);
       EXPECT_EQ(entry.Size, 0);
-      EXPECT_EQ(archive.LastError, c.asked + kNotFound);
+      EXPECT_EQ(archive.LastError, c.asked + c.error);
     }
   }
 }

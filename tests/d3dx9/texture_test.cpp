@@ -359,4 +359,74 @@ TEST_F(TextureTest, FailedPicturesSayWhy) {
   }
 }
 
+// A baseline greyscale JPEG of blocksWide x blocksHigh 8 x 8 blocks with 16-bit quantisation
+// steps of `step`, each block's DC coefficient 32767 above the one before it and no AC
+// coefficients: the running DC value and its product with the step pass the int range.
+std::vector<uint8_t> JpegClimbingDc(int blocksWide, int blocksHigh, uint16_t step) {
+  std::vector<uint8_t> file = {0xFF, 0xD8};
+  const auto segment = [&file](uint8_t marker, std::vector<uint8_t> body) {
+    const size_t length = body.size() + 2;
+    file.insert(file.end(), {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    file.insert(file.end(), body.begin(), body.end());
+  };
+  std::vector<uint8_t> quant = {0x10};  // 16-bit steps, table 0
+  for (int i = 0; i < 64; ++i) quant.insert(quant.end(), {static_cast<uint8_t>(step >> 8), static_cast<uint8_t>(step)});
+  segment(0xDB, quant);
+  const int w = 8 * blocksWide, h = 8 * blocksHigh;
+  segment(0xC0, {8, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h), static_cast<uint8_t>(w >> 8),
+                 static_cast<uint8_t>(w), 1, 1, 0x11, 0});
+  // One code each, the 1-bit code 0: DC difference of 15 bits; AC end of block.
+  std::vector<uint8_t> dc = {0x00, 1}, ac = {0x10, 1};
+  dc.insert(dc.end(), 15, 0);
+  ac.insert(ac.end(), 15, 0);
+  dc.push_back(15);
+  ac.push_back(0);
+  segment(0xC4, dc);
+  segment(0xC4, ac);
+  segment(0xDA, {1, 1, 0x00, 0, 63, 0});
+  // Per block: code 0, fifteen 1 bits (+32767), code 0 (end of block).
+  uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](int bit) {
+    bits = bits << 1 | static_cast<uint32_t>(bit);
+    if (++count < 8) return;
+    file.push_back(static_cast<uint8_t>(bits));
+    if (file.back() == 0xFF) file.push_back(0x00);  // byte stuffing
+    bits = 0;
+    count = 0;
+  };
+  for (int block = 0; block < blocksWide * blocksHigh; ++block) {
+    put(0);
+    for (int i = 0; i < 15; ++i) put(1);
+    put(0);
+  }
+  while (count != 0) put(1);
+  file.insert(file.end(), {0xFF, 0xD9});
+  return file;
+}
+
+// Damaged DC values must stay arithmetic: the picture decodes (to wrong colours) without
+// undefined behaviour, which the sanitizer build stops at.
+TEST_F(TextureTest, JpegDcValuesPastTheIntRangeStillDecode) {
+  struct Case {
+    const char* what;
+    int blocksWide, blocksHigh;
+    uint16_t step;
+  };
+  const Case cases[] = {{"DC times its step", 2, 1, 0xFFFF},
+                        {"running DC sum (65792 blocks)", 257, 256, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = JpegClimbingDc(c.blocksWide, c.blocksHigh, c.step);
+    D3DXIMAGE_INFO info{};
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(LoadEx(file, &info, &t), D3D_OK) << QvLastPictureError();
+    EXPECT_EQ(info.Width, static_cast<UINT>(8 * c.blocksWide));
+    EXPECT_EQ(info.Height, static_cast<UINT>(8 * c.blocksHigh));
+    EXPECT_EQ(info.ImageFileFormat, D3DXIFF_JPG);
+    t->Release();
+  }
+  EXPECT_EQ(QvNull().Live(QvNullKind::Texture), 0);
+}
+
 }  // namespace

@@ -31,6 +31,12 @@ class ModuleSource : public SoundSource {
 
 std::unique_ptr<SoundSource> OpenModule(const std::vector<std::uint8_t>& bytes, bool loop) {
   if (bytes.empty()) return nullptr;
+  // The header probe is cheap; making a module sets up the whole player (megabytes of
+  // state) only to find that most files are no module.
+  const int probe = openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, bytes.data(), bytes.size(),
+                                              bytes.size(), openmpt_log_func_silent, nullptr,
+                                              openmpt_error_func_ignore, nullptr, nullptr, nullptr);
+  if (probe == OPENMPT_PROBE_FILE_HEADER_RESULT_FAILURE) return nullptr;
   openmpt_module* module =
       openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
                                          openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);

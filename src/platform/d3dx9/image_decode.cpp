@@ -9,24 +9,9 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/picture_guard.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
+// The decoder itself is built in stb_image_unit.cpp, with its own compiler options.
 #define STBI_NO_STDIO
-#define STBI_NO_FAILURE_STRINGS
-// The decoder does not clear what it allocates. Cleared, its tables are the same on every
-// run even for a file whose segments it reads in an order the checks before it do not walk.
-#define STBI_MALLOC(bytes) std::calloc(1, bytes)
-#define STBI_REALLOC(block, bytes) std::realloc(block, bytes)
-#define STBI_FREE(block) std::free(block)
-// The decoder's own size guard stays at its default (2^24 a side): the header is read and
-// held against the device's limits first, and a refusal then names the real size.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image.h>
-#pragma GCC diagnostic pop
 
 void QvPixelBuffer::Free::operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
 
