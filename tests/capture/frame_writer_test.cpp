@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ namespace {
 // Records what it is given; can hold the first write until opened, and fail at one frame.
 class RecordingSink : public FrameSink {
  public:
-  void Write(uint64_t frame, uint32_t timeMs, const std::vector<uint8_t>& bgra) override {
+  void Write(uint64_t frame, uint32_t timeMs, std::span<const uint8_t> bgra) override {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       opened_.wait(lock, [&] { return open_; });
@@ -24,7 +25,7 @@ class RecordingSink : public FrameSink {
     std::lock_guard<std::mutex> lock(mutex_);
     frames.push_back(frame);
     times.push_back(timeMs);
-    pictures.push_back(bgra);
+    pictures.emplace_back(bgra.begin(), bgra.end());
   }
   void Finish() override { finished = true; }
 
