@@ -36,7 +36,6 @@ void RunWithEngine(const DemoSteps& steps) {
       MessageBoxA(nullptr, Engine->ErrorText.c_str(), "Error", MB_OK);
     } else {
       Engine->LoopDemo = CommandLine.Loop;
-      if (CommandLine.Loop) KeepLargeBlocksInOwnMappings();
       steps.Load();
       Engine->Run();
       // --loop: the demo ended by itself; everything is freed and loaded again, so the

@@ -61,14 +61,6 @@ void ResetDemoForReplay() {
   malloc_trim(0);
 }
 
-void KeepLargeBlocksInOwnMappings() {
-  // By default the allocator raises this limit each time such a block is freed, so after the
-  // first unload the next load's pictures and textures go into the heap instead, beside the
-  // free blocks the last run left there, and the resident memory grows by megabytes. A fixed
-  // limit (the allocator's starting value) places them on every load as on the first.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-}
-
 void ReportLoopMemory(int loop) {
   if (std::getenv("QV_TIMING") == nullptr) return;
   std::ifstream status("/proc/self/status");

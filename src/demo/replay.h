@@ -6,10 +6,6 @@
 // starts, and frees the music player, so that the next load plays the demo as the first did.
 void ResetDemoForReplay();
 
-// Called once before the first load when the demo loops: large blocks (pictures, textures,
-// sound) always get mappings of their own, which go back to the system when freed.
-void KeepLargeBlocksInOwnMappings();
-
 // With QV_TIMING set: one line on standard error with the loop's number, the process's
 // peak and resident memory (from /proc/self/status) and the heap in use.
 void ReportLoopMemory(int loop);
