@@ -3,6 +3,7 @@
 #include <charconv>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,26 @@ bool EndsWith(std::string_view text, std::string_view tail) {
     if (c != tail[i]) return false;
   }
   return true;
+}
+
+// The items of a comma-separated list, empty ones included.
+std::vector<std::string_view> SplitCommas(std::string_view value) {
+  std::vector<std::string_view> items;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    items.push_back(value.substr(start, comma == std::string_view::npos ? value.npos : comma - start));
+    if (comma == std::string_view::npos) return items;
+    start = comma + 1;
+  }
+}
+
+// "on" or "off" for --name; the error text otherwise.
+std::string SetOnOff(std::string_view name, std::string_view value, bool& flag) {
+  if (value == "on") flag = true;
+  else if (value == "off") flag = false;
+  else return "--" + std::string(name) + " wants on or off, not '" + std::string(value) + "'";
+  return {};
 }
 
 std::string SetSize(std::string_view value, CaptureOptions& o) {
@@ -74,26 +95,18 @@ std::string SetOut(std::string_view value, CaptureOptions& o) {
 std::string SetFrames(std::string_view value, CaptureOptions& o) {
   o.Frames.clear();
   std::set<std::string_view> seen;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = value.find(',', start);
-    const std::string_view item = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+  for (const std::string_view item : SplitCommas(value)) {
     int64_t time = 0;
     if (!ParseNumber(item, 0, MaxFrameTimeMs, &time))
       return "--frames wants demo times in whole milliseconds (0 to " + std::to_string(MaxFrameTimeMs) +
              ") separated by commas, not '" + std::string(item) + "'";
     if (seen.insert(item).second) o.Frames.push_back(FrameRequest{static_cast<uint32_t>(time), std::string(item)});
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
   }
   return {};
 }
 
 std::string SetPostProcess(std::string_view value, CaptureOptions& o) {
-  if (value == "on") o.PostProcess = true;
-  else if (value == "off") o.PostProcess = false;
-  else return "--postprocess wants on or off, not '" + std::string(value) + "'";
-  return {};
+  return SetOnOff("postprocess", value, o.PostProcess);
 }
 
 // Upload quality.
@@ -134,24 +147,16 @@ std::string SetRange(std::string_view value, CaptureOptions& o) {
 // --join=PART1,PART2,...: segment videos in the order they play.
 std::string SetJoin(std::string_view value, CaptureOptions& o) {
   o.Join.clear();
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = value.find(',', start);
-    const std::string_view item = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+  for (const std::string_view item : SplitCommas(value)) {
     if (!(EndsWith(item, ".mkv") || EndsWith(item, ".ts")) || item.find('\n') != std::string_view::npos)
       return "--join wants segment videos FILE.mkv or FILE.ts separated by commas, not '" + std::string(item) + "'";
     o.Join.emplace_back(item);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
   }
   return {};
 }
 
 std::string SetLossless(std::string_view value, CaptureOptions& o) {
-  if (value == "on") o.Lossless = true;
-  else if (value == "off") o.Lossless = false;
-  else return "--lossless wants on or off, not '" + std::string(value) + "'";
-  return {};
+  return SetOnOff("lossless", value, o.Lossless);
 }
 
 std::string SetProgress(std::string_view value, CaptureOptions& o) {
