@@ -12,6 +12,12 @@ void AppendFrameInput(std::vector<std::string>& args, const CaptureOptions& opti
                 std::to_string(options.Fps), "-i", "pipe:0"});
 }
 
+// The music as the second input, padded with silence and cut where the picture ends.
+// "file:" keeps a name that starts with "-" or holds ":" from being read as anything else.
+void AppendSoundTrack(std::vector<std::string>& args, const std::string& soundTrack) {
+  Append(args, {"-i", "file:" + soundTrack, "-map", "0:v:0", "-map", "1:a:0", "-af", "apad", "-shortest"});
+}
+
 // The x264 speed and quality: crf 18, crf 12 at the slow preset for uploads (a video site
 // encodes the file again), or without loss.
 std::vector<std::string> X264Quality(const CaptureOptions& options) {
@@ -47,8 +53,7 @@ std::vector<std::string> FfmpegArguments(const CaptureOptions& options, const st
     return SegmentArguments(options);
   std::vector<std::string> args{"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
   AppendFrameInput(args, options);
-  // "file:" keeps a name that starts with "-" or holds ":" from being read as anything else.
-  Append(args, {"-i", "file:" + soundTrack, "-map", "0:v:0", "-map", "1:a:0", "-af", "apad", "-shortest"});
+  AppendSoundTrack(args, soundTrack);
   // A fixed thread count: the encoders' output may depend on it. Upload quality spends more
   // bits and time, for a video site that encodes the file again.
   const bool upload = options.Quality == CaptureQuality::Upload;
@@ -73,7 +78,7 @@ std::vector<std::string> FfmpegJoinArguments(const CaptureOptions& options, cons
   std::vector<std::string> args{"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error", "-y"};
   // The list names the segments by absolute paths, which the concat reader calls unsafe.
   Append(args, {"-f", "concat", "-safe", "0", "-i", "file:" + segmentList});
-  Append(args, {"-i", "file:" + soundTrack, "-map", "0:v:0", "-map", "1:a:0", "-af", "apad", "-shortest"});
+  AppendSoundTrack(args, soundTrack);
   Append(args, {"-c:v", "copy", "-c:a", "aac", "-b:a", AacBitRate(options)});
   if (options.Output == CaptureOutput::Mp4) Append(args, {"-movflags", "+faststart"});
   Append(args, {"-fflags", "+bitexact", "-flags:a", "+bitexact", "-map_metadata", "-1", "-map_chapters", "-1",

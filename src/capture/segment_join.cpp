@@ -72,13 +72,11 @@ int JoinSegments(const CaptureOptions& options) {
     const std::vector<std::string> parts = ReadableSegments(options.Join);
     const std::string soundTrack = ReadableSoundTrack();
     const SegmentList list(SegmentListText(parts));
-    bool written = false;
     try {
       ProcessPipe ffmpeg(FfmpegJoinArguments(options, list.Path(), soundTrack));
       ffmpeg.Finish();  // it reads nothing from us
-      written = true;
     } catch (...) {
-      if (!written) std::remove(options.Out.c_str());
+      std::remove(options.Out.c_str());  // no half-joined video is left behind
       throw;
     }
     return 0;
