@@ -822,6 +822,9 @@ TEST_F(CaptureProgram, TheParallelScriptMakesTheSingleCapturesVideo) {
               "done\n"
               "host=$1; shift; [ \"$1\" = -- ] && shift\n"
               "export HOME=" << Quoted((dir / "machine_").string()) << "\"$host\"\n"
+              // sshd gives every session its login shell, and GNU parallel's remote side
+              // runs the job with it; a CI runner may have none set here.
+              "export SHELL=/bin/bash\n"
               "mkdir -p \"$HOME\" && cd \"$HOME\" && exec bash -c \"$*\"\n";
   }
   fs::permissions(fakeSsh, fs::perms::owner_all);

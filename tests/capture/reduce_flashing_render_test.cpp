@@ -116,6 +116,9 @@ std::vector<Sample> Render(bool reduceFlashing) {
     close(channel[0]);
     std::filesystem::current_path(runtime);
     setenv("QV_DATA_DIR", runtime.c_str(), 1);  // the test program lies elsewhere
+    // The sink reads the demo's scene as each frame is written: that must happen before the
+    // next frame renders, not on the writer thread while it does.
+    setenv("QV_CAPTURE_READBACK", "sync", 1);
     CaptureOptions options;
     options.Width = 160;
     options.Height = 120;
