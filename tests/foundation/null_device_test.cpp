@@ -1,4 +1,6 @@
 #include <bit>
+#include <stdexcept>
+#include <string>
 
 #include "null_fixture.h"
 #include "platform/d3d9/device_defaults.h"
@@ -72,6 +74,48 @@ TEST_F(NullDeviceMade, EveryCallIsLoggedWithItsArguments) {
   EXPECT_EQ(QvNull().CountCalls("Present"), 1);
   QvNull().ClearCalls();
   EXPECT_TRUE(QvNull().Calls().empty());
+}
+
+TEST_F(NullDeviceMade, EveryCallKeepsItsArgumentsTyped) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  D3DMATRIX world{};
+  for (int i = 0; i < 16; ++i) (&world._11)[i] = 0.25f * static_cast<float>(i) - 1.0f;
+  QvNull().ClearCalls();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 0.75f, 3);
+  device->SetTexture(2, texture);
+  device->SetTexture(3, nullptr);
+  device->SetTransform(D3DTS_WORLD, &world);
+
+  const auto& calls = QvNull().Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  const QvNullCall& clear = calls[0];
+  EXPECT_EQ(clear.Unsigned(0), 0u);
+  EXPECT_EQ(clear.Pointer(1), nullptr);
+  EXPECT_EQ(clear.Unsigned(2), uint64_t{D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER});
+  EXPECT_EQ(clear.ColorValue(3), 0xFF102030u);
+  EXPECT_EQ(clear.Float(4), 0.75f);
+  EXPECT_EQ(clear.Unsigned(5), 3u);
+  EXPECT_EQ(calls[1].Unsigned(0), 2u);
+  EXPECT_EQ(calls[1].Object(1), texture);
+  EXPECT_EQ(calls[2].Object(1), nullptr) << "an unbind reads as no object";
+  const D3DMATRIX logged = calls[3].Matrix(1);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ((&logged._11)[i], (&world._11)[i]) << i;
+  // The text stays as it was for readers of the log.
+  EXPECT_EQ(clear.ToString(), "Clear(0, null, 3, 0xFF102030, 0.75, 3)");
+
+  // Asking for a value the call does not have, or of another kind, names the call.
+  EXPECT_THROW(clear.Float(2), std::logic_error);
+  EXPECT_THROW(clear.Unsigned(3), std::logic_error) << "a colour is not read as a number by mistake";
+  EXPECT_THROW(clear.Unsigned(6), std::logic_error);
+  EXPECT_THROW(calls[1].Matrix(0), std::logic_error);
+  try {
+    clear.Object(2);
+    ADD_FAILURE() << "no error";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Clear(0, null, 3"), std::string::npos) << e.what();
+  }
+  texture->Release();
 }
 
 TEST_F(NullDeviceMade, BadArgumentsFailCleanly) {

@@ -16,78 +16,124 @@ std::string Braced(const char* open, const std::string& inside, const char* clos
   text += close;
   return text;
 }
-}  // namespace
 
-std::string U(uint64_t v) { return std::to_string(v); }
-std::string I(int64_t v) { return std::to_string(v); }
+QvNullArg Arg(QvNullArg::Kind kind, std::string text) {
+  QvNullArg arg;
+  arg.kind = kind;
+  arg.text = std::move(text);
+  return arg;
+}
 
-std::string F(float v) {
+QvNullArg Record(std::string text) { return Arg(QvNullArg::Kind::Record, std::move(text)); }
+
+std::string UText(uint64_t v) { return std::to_string(v); }
+std::string IText(int64_t v) { return std::to_string(v); }
+
+std::string FText(float v) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
   return std::string(buffer, result.ptr);
 }
 
-std::string Color(D3DCOLOR c) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%08X", c);
-  return buffer;
-}
-
-std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
-
-std::string Obj(const IQvUnknown* object) {
-  if (object == nullptr) return "null";
-  if (const auto* o = dynamic_cast<const NullObject*>(object)) return IdArg(o->Id());
-  return "ptr";
-}
-
-std::string IdArg(uint64_t id) { return Braced("#", U(id), ""); }
-
-std::string Floats(const float* v, UINT count) {
-  if (v == nullptr) return "null";
+std::string FloatsText(const float* v, UINT count) {
   std::string text = "{";
-  for (UINT i = 0; i < count; ++i) text += (i ? ", " : "") + F(v[i]);
+  for (UINT i = 0; i < count; ++i) text += (i ? ", " : "") + FText(v[i]);
   return text + "}";
 }
+}  // namespace
 
-std::string Matrix(const D3DMATRIX* m) { return m ? Floats(&m->_11, 16) : "null"; }
-
-std::string Rect(const RECT* r) {
-  if (r == nullptr) return "null";
-  return Braced("{", I(r->left) + ", " + I(r->top) + ", " + I(r->right) + ", " + I(r->bottom), "}");
+QvNullArg U(uint64_t v) {
+  QvNullArg arg = Arg(QvNullArg::Kind::Unsigned, UText(v));
+  arg.unsignedValue = v;
+  return arg;
 }
 
-std::string PresentParams(const D3DPRESENT_PARAMETERS* p) {
-  if (p == nullptr) return "null";
-  return Braced("{",
-                U(p->BackBufferWidth) + "x" + U(p->BackBufferHeight) + " fmt " + U(p->BackBufferFormat) + " count " +
-                    U(p->BackBufferCount) + " ms " + U(p->MultiSampleType) + " swap " + U(p->SwapEffect) +
-                    " windowed " + I(p->Windowed) + " depth " + I(p->EnableAutoDepthStencil) + " " +
-                    U(p->AutoDepthStencilFormat) + " refresh " + U(p->FullScreen_RefreshRateInHz) + " interval " +
-                    Color(p->PresentationInterval),
-                "}");
+QvNullArg I(int64_t v) {
+  QvNullArg arg = Arg(QvNullArg::Kind::Signed, IText(v));
+  arg.signedValue = v;
+  return arg;
 }
 
-std::string Viewport(const D3DVIEWPORT9* v) {
-  if (v == nullptr) return "null";
-  return Braced("{", U(v->X) + ", " + U(v->Y) + ", " + U(v->Width) + ", " + U(v->Height) + ", " + F(v->MinZ) + ", " +
-                         F(v->MaxZ),
-                "}");
+QvNullArg F(float v) {
+  QvNullArg arg = Arg(QvNullArg::Kind::Float, FText(v));
+  arg.floatValue = v;
+  return arg;
 }
 
-std::string Material(const D3DMATERIAL9* m) {
-  if (m == nullptr) return "null";
-  return Braced("{", Floats(&m->Diffuse.r, 4) + ", " + Floats(&m->Ambient.r, 4) + ", " + Floats(&m->Specular.r, 4) +
-                         ", " + Floats(&m->Emissive.r, 4) + ", " + F(m->Power),
-                "}");
+QvNullArg Color(D3DCOLOR c) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%08X", c);
+  QvNullArg arg = Arg(QvNullArg::Kind::Color, buffer);
+  arg.unsignedValue = c;
+  return arg;
 }
 
-std::string Light(const D3DLIGHT9* l) {
-  if (l == nullptr) return "null";
-  return Braced("{type ", U(l->Type) + ", diffuse " + Floats(&l->Diffuse.r, 4) + ", ambient " +
-                              Floats(&l->Ambient.r, 4) + ", position " + Floats(&l->Position.x, 3) + ", direction " +
-                              Floats(&l->Direction.x, 3),
-                "}");
+QvNullArg Ptr(const void* p) {
+  QvNullArg arg = Arg(QvNullArg::Kind::Pointer, p ? "ptr" : "null");
+  arg.pointer = p;
+  return arg;
+}
+
+QvNullArg Obj(const IQvUnknown* object) {
+  if (object == nullptr) return Ptr(nullptr);
+  const auto* o = dynamic_cast<const NullObject*>(object);
+  QvNullArg arg = Arg(QvNullArg::Kind::Object, o ? Braced("#", UText(o->Id()), "") : "ptr");
+  arg.pointer = object;
+  return arg;
+}
+
+QvNullArg IdArg(uint64_t id) { return Record(Braced("#", UText(id), "")); }
+
+QvNullArg Floats(const float* v, UINT count) {
+  if (v == nullptr) return Ptr(nullptr);
+  QvNullArg arg = Arg(QvNullArg::Kind::Floats, FloatsText(v, count));
+  arg.floats.assign(v, v + count);
+  return arg;
+}
+
+QvNullArg Matrix(const D3DMATRIX* m) { return m ? Floats(&m->_11, 16) : Ptr(nullptr); }
+
+QvNullArg Rect(const RECT* r) {
+  if (r == nullptr) return Ptr(nullptr);
+  return Record(Braced("{", IText(r->left) + ", " + IText(r->top) + ", " + IText(r->right) + ", " + IText(r->bottom), "}"));
+}
+
+QvNullArg PresentParams(const D3DPRESENT_PARAMETERS* p) {
+  if (p == nullptr) return Ptr(nullptr);
+  return Record(Braced("{",
+                       UText(p->BackBufferWidth) + "x" + UText(p->BackBufferHeight) + " fmt " +
+                           UText(p->BackBufferFormat) + " count " + UText(p->BackBufferCount) + " ms " +
+                           UText(p->MultiSampleType) + " swap " + UText(p->SwapEffect) + " windowed " +
+                           IText(p->Windowed) + " depth " + IText(p->EnableAutoDepthStencil) + " " +
+                           UText(p->AutoDepthStencilFormat) + " refresh " + UText(p->FullScreen_RefreshRateInHz) +
+                           " interval " + Color(p->PresentationInterval).text,
+                       "}"));
+}
+
+QvNullArg Viewport(const D3DVIEWPORT9* v) {
+  if (v == nullptr) return Ptr(nullptr);
+  return Record(Braced("{",
+                       UText(v->X) + ", " + UText(v->Y) + ", " + UText(v->Width) + ", " + UText(v->Height) + ", " +
+                           FText(v->MinZ) + ", " + FText(v->MaxZ),
+                       "}"));
+}
+
+QvNullArg Material(const D3DMATERIAL9* m) {
+  if (m == nullptr) return Ptr(nullptr);
+  return Record(Braced("{",
+                       FloatsText(&m->Diffuse.r, 4) + ", " + FloatsText(&m->Ambient.r, 4) + ", " +
+                           FloatsText(&m->Specular.r, 4) + ", " + FloatsText(&m->Emissive.r, 4) + ", " +
+                           FText(m->Power),
+                       "}"));
+}
+
+QvNullArg Light(const D3DLIGHT9* l) {
+  if (l == nullptr) return Ptr(nullptr);
+  return Record(Braced("{type ",
+                       UText(l->Type) + ", diffuse " + FloatsText(&l->Diffuse.r, 4) + ", ambient " +
+                           FloatsText(&l->Ambient.r, 4) + ", position " + FloatsText(&l->Position.x, 3) +
+                           ", direction " + FloatsText(&l->Direction.x, 3),
+                       "}"));
 }
 
 }  // namespace qvnull

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 #include "platform/d3d9/null/null_device.h"
 
@@ -6,6 +8,42 @@ std::string QvNullCall::ToString() const {
   std::string text = name + "(";
   for (size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + args[i];
   return text + ")";
+}
+
+const QvNullArg& QvNullCall::Value(size_t index, QvNullArg::Kind kind, const char* kindName) const {
+  if (index >= values.size())
+    throw std::logic_error(ToString() + ": no argument " + std::to_string(index));
+  const QvNullArg& value = values[index];
+  // A null pointer is logged as a plain pointer even where an object was expected.
+  const bool nullObject = kind == QvNullArg::Kind::Object && value.kind == QvNullArg::Kind::Pointer && !value.pointer;
+  if (value.kind != kind && !nullObject)
+    throw std::logic_error(ToString() + ": argument " + std::to_string(index) + " is not " + kindName);
+  return value;
+}
+
+uint64_t QvNullCall::Unsigned(size_t index) const {
+  return Value(index, QvNullArg::Kind::Unsigned, "unsigned").unsignedValue;
+}
+int64_t QvNullCall::Signed(size_t index) const { return Value(index, QvNullArg::Kind::Signed, "signed").signedValue; }
+float QvNullCall::Float(size_t index) const { return Value(index, QvNullArg::Kind::Float, "a float").floatValue; }
+D3DCOLOR QvNullCall::ColorValue(size_t index) const {
+  return static_cast<D3DCOLOR>(Value(index, QvNullArg::Kind::Color, "a colour").unsignedValue);
+}
+const IQvUnknown* QvNullCall::Object(size_t index) const {
+  return static_cast<const IQvUnknown*>(Value(index, QvNullArg::Kind::Object, "an object").pointer);
+}
+const void* QvNullCall::Pointer(size_t index) const {
+  return Value(index, QvNullArg::Kind::Pointer, "a pointer").pointer;
+}
+std::vector<float> QvNullCall::Floats(size_t index) const {
+  return Value(index, QvNullArg::Kind::Floats, "a float array").floats;
+}
+D3DMATRIX QvNullCall::Matrix(size_t index) const {
+  const std::vector<float> v = Floats(index);
+  if (v.size() != 16) throw std::logic_error(ToString() + ": argument " + std::to_string(index) + " is not a matrix");
+  D3DMATRIX m{};
+  std::memcpy(&m._11, v.data(), sizeof(float) * 16);
+  return m;
 }
 
 QvNullAdapter QvDefaultNullAdapter() {
@@ -98,12 +136,14 @@ int QvNullControl::Created(QvNullKind kind) const {
   return it == created_.end() ? 0 : it->second;
 }
 
-HRESULT QvNullControl::Record(const std::string& name, std::vector<std::string> args, HRESULT normal) {
+HRESULT QvNullControl::Record(const std::string& name, std::vector<QvNullArg> args, HRESULT normal) {
   int nth = ++callCount_[name];
   HRESULT result = normal;
   if (auto it = failNth_.find({name, nth}); it != failNth_.end()) result = it->second;
   if (auto it = failAlways_.find(name); it != failAlways_.end()) result = it->second;
-  calls_.push_back(QvNullCall{name, std::move(args), result});
+  QvNullCall call{name, {}, result, std::move(args)};
+  for (const QvNullArg& arg : call.values) call.args.push_back(arg.text);
+  calls_.push_back(std::move(call));
   return result;
 }
 

@@ -10,7 +10,7 @@ namespace qvnull {
 
 namespace {
 
-HRESULT Log(const std::string& name, std::vector<std::string> args, HRESULT normal = D3D_OK) {
+HRESULT Log(const std::string& name, std::vector<QvNullArg> args, HRESULT normal = D3D_OK) {
   return QvNull().Record(name, std::move(args), normal);
 }
 

@@ -17,17 +17,46 @@
 // QvNull().Fail("Direct3DCreate9", ...)).
 IDirect3D9* QvCreateNullDirect3D();
 
+// One argument of a logged call: its text, and its value typed by kind so tests compare
+// numbers, colours, objects and matrices instead of parsing the text.
+struct QvNullArg {
+  enum class Kind { Record, Unsigned, Signed, Float, Color, Pointer, Object, Floats };
+  Kind kind = Kind::Record;
+  std::string text;
+  uint64_t unsignedValue = 0;  // Unsigned, Color
+  int64_t signedValue = 0;     // Signed
+  float floatValue = 0.0f;     // Float
+  const void* pointer = nullptr;  // Pointer, Object (the IQvUnknown the caller passed)
+  std::vector<float> floats;      // Floats (a matrix is 16 of them, row by row)
+  operator std::string() const { return text; }
+};
+
 // One logged call. Names: device methods plain ("Present", "SetRenderState"), the
 // Direct3D object's with "Direct3D." ("Direct3D.CreateDevice"), resources' with their
 // kind ("Texture.LockRect", "VertexBuffer.Lock", "Surface.GetDesc", ...), and
 // "Direct3DCreate9". Arguments as text: integers in decimal, colours (D3DCOLOR
 // arguments) as 0xAARRGGBB, floats in shortest round-trip form, pointers "null" or
-// "#<id>" of the object (other non-null pointers "ptr"), records in braces.
+// "#<id>" of the object (other non-null pointers "ptr"), records in braces. The same
+// arguments typed are in `values`; the accessors below read one of them and throw
+// std::logic_error (naming the call) when it is missing or of another kind.
 struct QvNullCall {
   std::string name;
   std::vector<std::string> args;
   HRESULT result = D3D_OK;
+  std::vector<QvNullArg> values;
   std::string ToString() const;  // "Clear(0, null, 1, 0xFF000000, 1, 0)"
+
+  uint64_t Unsigned(size_t index) const;
+  int64_t Signed(size_t index) const;
+  float Float(size_t index) const;
+  D3DCOLOR ColorValue(size_t index) const;
+  const IQvUnknown* Object(size_t index) const;  // nullptr for a null object argument
+  const void* Pointer(size_t index) const;
+  std::vector<float> Floats(size_t index) const;
+  D3DMATRIX Matrix(size_t index) const;
+
+ private:
+  const QvNullArg& Value(size_t index, QvNullArg::Kind kind, const char* kindName) const;
 };
 
 enum class QvNullKind { Direct3D, Device, Texture, CubeTexture, Surface, VertexBuffer, IndexBuffer, VertexShader, PixelShader };
@@ -87,7 +116,7 @@ class QvNullControl {
   int ExtraReleases() const { return extraReleases_; }
 
   // --- used by the backend itself
-  HRESULT Record(const std::string& name, std::vector<std::string> args, HRESULT normal);
+  HRESULT Record(const std::string& name, std::vector<QvNullArg> args, HRESULT normal);
   void ObjectCreated(QvNullKind kind);
   void ObjectDestroyed(QvNullKind kind);
   void ExtraRelease() { ++extraReleases_; }

@@ -7,7 +7,7 @@ namespace qvnull {
 
 namespace {
 
-HRESULT Log(const std::string& name, std::vector<std::string> args, HRESULT normal = D3D_OK) {
+HRESULT Log(const std::string& name, std::vector<QvNullArg> args, HRESULT normal = D3D_OK) {
   return QvNull().Record("Direct3D." + name, std::move(args), normal);
 }
 

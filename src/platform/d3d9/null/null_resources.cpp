@@ -31,7 +31,7 @@ bool TextureLockable(DWORD usage, D3DPOOL pool) {
   return pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC);
 }
 
-HRESULT Log(const std::string& name, std::vector<std::string> args, HRESULT normal) {
+HRESULT Log(const std::string& name, std::vector<QvNullArg> args, HRESULT normal) {
   return QvNull().Record(name, std::move(args), normal);
 }
 
