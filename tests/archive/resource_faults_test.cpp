@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "archive_file.h"
+#include "archive_files.h"
 #include "engine/zel_error.h"
 #include "engine/zel_resource.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "archive_file.h"
+#include "archive_files.h"
 #include "engine/zel_resource.h"
 
 namespace {

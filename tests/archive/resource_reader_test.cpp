@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "archive_file.h"
+#include "archive_files.h"
 #include "engine/zel_error.h"
 #include "engine/zel_resource.h"
 

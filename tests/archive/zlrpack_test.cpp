@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "archive_file.h"
+#include "archive_files.h"
 #include "engine/zel_resource.h"
 #include "pack_list.h"
 

@@ -10,11 +10,12 @@
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/null/null_device.h"
+#include "null_device_guard.h"
 
 class NullDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QvNull().Reset();
+    guard_.Start();
     d3d_ = QvCreateNullDirect3D();
     ASSERT_NE(d3d_, nullptr);
     D3DPRESENT_PARAMETERS pp{};
@@ -25,16 +26,15 @@ class NullDeviceTest : public ::testing::Test {
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
               D3D_OK);
-    liveBefore_ = QvNull().LiveTotal();
     QvNull().ClearCalls();
   }
 
   void TearDown() override {
-    // Everything the helpers made has been released again.
-    EXPECT_EQ(QvNull().LiveTotal(), liveBefore_);
+    // Everything the helpers made has been released again, and so are the device and the
+    // Direct3D object.
     if (device_) device_->Release();
     if (d3d_) d3d_->Release();
-    EXPECT_EQ(QvNull().ExtraReleases(), 0);
+    guard_.Check();
   }
 
   IDirect3DDevice9* Dev() { return device_; }
@@ -48,7 +48,7 @@ class NullDeviceTest : public ::testing::Test {
  private:
   IDirect3D9* d3d_ = nullptr;
   IDirect3DDevice9* device_ = nullptr;
-  int liveBefore_ = 0;
+  qvtest::NullDeviceGuard guard_;
   int windowStandIn_ = 0;
 };
 

@@ -3,28 +3,22 @@
 #pragma once
 
 #include "headless.h"
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/null/null_device.h"
+#include "null_device_guard.h"
 
 class NullDeviceTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    QvSetBackend(QvBackend::Null);
-    QvNull().Reset();
-    liveBefore_ = QvNull().LiveTotal();
-    extraBefore_ = QvNull().ExtraReleases();
+    guard_.Start();
   }
 
   void TearDown() override {
     HeadlessTest::TearDown();
-    EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
-    EXPECT_EQ(QvNull().ExtraReleases(), extraBefore_ + expectedExtraReleases) << "objects released once too often";
+    guard_.Check(expectedExtraReleases);
   }
 
   int expectedExtraReleases = 0;  // a test that releases too often on purpose says so
 
  private:
-  int liveBefore_ = 0;
-  int extraBefore_ = 0;
+  qvtest::NullDeviceGuard guard_;
 };

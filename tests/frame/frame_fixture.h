@@ -14,6 +14,7 @@
 #include "platform/d3d9/null/null_args.h"
 #include "platform/d3d9/null/null_device.h"
 #include "platform/win32/test_hooks.h"
+#include "null_device_guard.h"
 
 using qvnull::Obj;
 
@@ -25,9 +26,7 @@ class FrameTest : public ::testing::Test {
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
-    QvSetBackend(QvBackend::Null);
-    QvNull().Reset();
-    liveBefore_ = QvNull().LiveTotal();
+    guard_.Start();
     Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
                             false, true, 0, 0);
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
@@ -46,8 +45,7 @@ class FrameTest : public ::testing::Test {
     Engine = nullptr;
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
-    EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
-    EXPECT_EQ(QvNull().ExtraReleases(), 0) << "objects released once too often";
+    guard_.Check();
   }
 
   IDirect3DDevice9* Device() { return Engine->D3D->D3DDevice; }
@@ -72,5 +70,5 @@ class FrameTest : public ::testing::Test {
 
  private:
   static void Idle(uint32_t) {}
-  int liveBefore_ = 0;
+  qvtest::NullDeviceGuard guard_;
 };

@@ -6,20 +6,13 @@
 
 #include "engine/zel_globals.h"
 #include "particles/zel_particle.h"
+#include "program_random.h"
 
 namespace {
 
 const D3DXCOLOR kEmit(0.5f, 0.5f, 0.5f, 1.0f);
 const D3DXCOLOR kFade(0.5f, 0.25f, 0.25f, 1.0f);
 const D3DXVECTOR3 kOrigin(0, 0, 0);
-
-// The program's generator, written out: state * 134775813 + 1.
-struct Lcg {
-  uint32_t state;
-  uint32_t Next() { return state = state * 134775813u + 1u; }
-  double Real() { return Next() / 4294967296.0; }
-  uint32_t Below(uint32_t n) { return static_cast<uint32_t>((uint64_t{Next()} * n) >> 32); }
-};
 
 class ParticleUpdate : public ::testing::Test {
  protected:
@@ -37,14 +30,14 @@ class ParticleUpdate : public ::testing::Test {
 
 TEST_F(ParticleUpdate, EmitsWithVelocitiesFromTheSharedGenerator) {
   system.Spread = 2.0f;
-  Lcg lcg{777};
+  qvtest::ProgramRandom draws{777};
   ASSERT_EQ(system.Update(3, kEmit, 0.25f, kFade, 9.0f, D3DXVECTOR3(1, 2, 3)), S_OK);
   ASSERT_EQ(system.Count, 3u);
   const std::vector<const TParticle*> live = List(system.Live);
   ASSERT_EQ(live.size(), 3u);
   // The newest particle heads the list.
   for (int i = 2; i >= 0; --i) {
-    const double a1 = lcg.Real() * M_PI * 2.0, a2 = lcg.Real() * M_PI * 0.25, r = lcg.Real();
+    const double a1 = draws.Real() * M_PI * 2.0, a2 = draws.Real() * M_PI * 0.25, r = draws.Real();
     const TParticle* p = live[i];
     EXPECT_NEAR(p->Vel0.x, std::cos(a1) * std::sin(a2) * 2.0, 1e-6);
     EXPECT_NEAR(p->Vel0.z, std::sin(a1) * std::sin(a2) * 2.0, 1e-6);
@@ -58,24 +51,24 @@ TEST_F(ParticleUpdate, EmitsWithVelocitiesFromTheSharedGenerator) {
     EXPECT_EQ(p->Diffuse.g, kEmit.g);
     EXPECT_EQ(p->FadeColor.g, kFade.g);
   }
-  EXPECT_EQ(RandomState(), lcg.state) << "three draws per particle without mirroring";
+  EXPECT_EQ(RandomState(), draws.State()) << "three draws per particle without mirroring";
 }
 
 TEST_F(ParticleUpdate, MirroringDrawsOneMoreNumberFirst) {
   system.RandomMirror = true;
-  Lcg lcg{777};
+  qvtest::ProgramRandom draws{777};
   system.Update(40, kEmit, 0.0f, kFade, 9.0f, kOrigin);
   const std::vector<const TParticle*> live = List(system.Live);
   std::set<int> seen;
   for (int i = 39; i >= 0; --i) {
-    const uint32_t mirror = lcg.Below(2);
-    lcg.Next();
-    lcg.Next();
-    lcg.Next();
+    const uint32_t mirror = draws.Below(2);
+    draws.Next();
+    draws.Next();
+    draws.Next();
     EXPECT_EQ(live[i]->Mirror, mirror);
     seen.insert(live[i]->Mirror);
   }
-  EXPECT_EQ(RandomState(), lcg.state);
+  EXPECT_EQ(RandomState(), draws.State());
   EXPECT_EQ(seen.size(), 2u) << "both kinds occur";
 }
 

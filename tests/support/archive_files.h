@@ -35,7 +35,7 @@ class TempFolder {
 };
 
 std::vector<uint8_t> Text(const std::string& text);
-// count bytes of a fixed pseudo-random sequence (poorly compressible).
+// count bytes of the tests' one random sequence (qvtest::NoiseBytes): poorly compressible.
 std::vector<uint8_t> Noise(size_t count, uint32_t seed);
 // count bytes 'A'..'Z' repeating: never zero, compresses well.
 std::vector<uint8_t> Letters(size_t count);

@@ -1,4 +1,4 @@
-#include "archive_file.h"
+#include "archive_files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <fstream>
+
+#include "program_random.h"
 
 namespace {
 
@@ -45,15 +47,7 @@ void TempFolder::Write(const std::string& fileName, const std::vector<uint8_t>& 
 
 std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::vector<uint8_t> Noise(size_t count, uint32_t seed) {
-  std::vector<uint8_t> bytes(count);
-  uint32_t state = seed;
-  for (uint8_t& b : bytes) {
-    state = state * 1664525u + 1013904223u;
-    b = static_cast<uint8_t>(state >> 24);
-  }
-  return bytes;
-}
+std::vector<uint8_t> Noise(size_t count, uint32_t seed) { return qvtest::NoiseBytes(count, seed); }
 
 std::vector<uint8_t> Letters(size_t count) {
   std::vector<uint8_t> bytes(count);
