@@ -66,14 +66,11 @@ class LoadTest : public ::testing::Test {
     zlr::WriteArchiveFile(folder_ / "Quorvendalix.zlr", entries);
   }
 
-  // Position in the call log of the first call matching, searching from `from`; -1 if none.
-  static long Find(const std::string& name, long from = 0, int arg = -1, const std::string& value = "") {
-    const auto& calls = QvNull().Calls();
-    for (size_t i = static_cast<size_t>(std::max(from, 0L)); i < calls.size(); ++i)
-      if (calls[i].name == name &&
-          (arg < 0 || (static_cast<size_t>(arg) < calls[i].args.size() && calls[i].args[arg] == value)))
-        return static_cast<long>(i);
-    return -1;
+  // Position in the call log of the first call named `name` at or after `from`; -1 if none.
+  static long Find(const std::string& name, long from = 0) { return qvtest::FindCall(name, from); }
+  // The same for calls whose unsigned argument `arg` is `value`.
+  static long Find(const std::string& name, long from, size_t arg, uint64_t value) {
+    return qvtest::FindCall(name, from, [&](const QvNullCall& call) { return call.Unsigned(arg) == value; });
   }
 
   std::unique_ptr<QvVirtualClock> clock_;
@@ -92,12 +89,12 @@ TEST_F(LoadTest, BuildsInItsFixedOrderThenSetsTheProjectionWaitsAndResetsTheCloc
   LoadDemo();
   // Capture target first (a render-target texture), then the shared pictures, then the
   // scenes' geometry, the blur shader, and last the first scene's water.
-  const long postTarget = Find("CreateTexture", 0, 3, "1");
+  const long postTarget = Find("CreateTexture", 0, 3, D3DUSAGE_RENDERTARGET);
   const long firstPicture = Find("CreateTexture", postTarget + 1);
   const long firstGeometry = Find("CreateVertexBuffer");
   const long blurShader = Find("CreatePixelShader");
   const long water = Find("CreateIndexBuffer");
-  const long projection = Find("SetTransform", 0, 0, "3");
+  const long projection = Find("SetTransform", 0, 0, D3DTS_PROJECTION);
   ASSERT_GE(postTarget, 0);
   EXPECT_LT(postTarget, firstPicture);
   EXPECT_LT(firstPicture, firstGeometry);

@@ -433,11 +433,11 @@ TEST_F(Part1Test, RenderDrawsTheSceneBetweenFrameBeginAndEnd) {
   Frame(0);
   QvNull().ClearCalls();
   Frame(100);
-  const std::vector<QvNullCall> clears = QvNull().CallsNamed("Clear");
+  const std::vector<qvtest::ClearCall> clears = qvtest::Clears();
   ASSERT_EQ(clears.size(), 2u);
-  EXPECT_EQ(clears[0].args[2], std::to_string(D3DCLEAR_ZBUFFER)) << "BeginFrame clears depth first";
-  EXPECT_EQ(clears[1].args[2], std::to_string(D3DCLEAR_TARGET));
-  EXPECT_EQ(clears[1].args[3], "0xFF000000");
+  EXPECT_EQ(clears[0].flags, DWORD{D3DCLEAR_ZBUFFER}) << "BeginFrame clears depth first";
+  EXPECT_EQ(clears[1].flags, DWORD{D3DCLEAR_TARGET});
+  EXPECT_EQ(clears[1].color, D3DCOLOR{0xFF000000});
   EXPECT_EQ(Draws(BarSprite), 2) << "both letterbox bars";
   EXPECT_EQ(FrameCounter, 2u);
   EXPECT_EQ(RenderState(D3DRS_FOGENABLE), FALSE);

@@ -11,6 +11,7 @@
 #include "engine/zel_sprite.h"
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
+#include "program_random.h"
 #include "scene_fixture.h"
 
 class BarSceneTest : public SceneTest {
@@ -62,15 +63,10 @@ class BarSceneTest : public SceneTest {
   }
 
   // The generator's state after n more draws from `state`.
-  static uint32_t StateAfter(uint32_t state, int n) {
-    for (int i = 0; i < n; ++i) state = state * 134775813u + 1u;
-    return state;
-  }
+  static uint32_t StateAfter(uint32_t state, int n) { return qvtest::ProgramRandom::StateAfter(state, n); }
 
   // What one draw of Random(n) from `state` gives.
-  static uint32_t NextRandom(uint32_t state, uint32_t n) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(StateAfter(state, 1)) * n) >> 32);
-  }
+  static uint32_t NextRandom(uint32_t state, uint32_t n) { return qvtest::ProgramRandom::NextBelow(state, n); }
 
   // 'B' for a frame showing the black strobe, '-' otherwise.
   static char StrobeMark() { return FadeSprite->Alpha == 255 ? 'B' : (FadeSprite->Alpha == 0 ? '-' : '?'); }

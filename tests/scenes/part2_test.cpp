@@ -2,7 +2,6 @@
 // credits, strobes, beat flashes, camera) and the bar stream it shares with the fourth
 // scene (spawns, removal, tremble, drawing of the rows and the fog layers).
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,38 +10,14 @@
 
 namespace {
 
-// Indices of the logged calls with this name, in order.
-std::vector<size_t> CallIndices(const std::string& name) {
-  std::vector<size_t> out;
-  const auto& calls = QvNull().Calls();
-  for (size_t i = 0; i < calls.size(); ++i)
-    if (calls[i].name == name) out.push_back(i);
-  return out;
-}
+using qvtest::CallIndices;
+using qvtest::RenderStateBefore;
 
 // Translation rows of the world matrices sent since the log was cleared.
 std::vector<D3DXVECTOR3> WorldTranslations() {
   std::vector<D3DXVECTOR3> out;
-  for (const QvNullCall& call : QvNull().CallsNamed("SetTransform")) {
-    if (call.args.size() < 2 || call.args[0] != std::to_string(D3DTS_WORLD)) continue;
-    std::string text = call.args[1];
-    for (char& c : text)
-      if (c == '{' || c == '}' || c == ',') c = ' ';
-    std::istringstream in(text);
-    float m[16] = {};
-    for (float& v : m) in >> v;
-    out.emplace_back(m[12], m[13], m[14]);
-  }
+  for (const D3DMATRIX& m : qvtest::TransformsSet(D3DTS_WORLD)) out.emplace_back(m._41, m._42, m._43);
   return out;
-}
-
-// The value the log last set for a render state before call `index`, or `fallback`.
-DWORD StateBefore(size_t index, D3DRENDERSTATETYPE state, DWORD fallback) {
-  const auto& calls = QvNull().Calls();
-  for (size_t i = index; i-- > 0;)
-    if (calls[i].name == "SetRenderState" && calls[i].args[0] == std::to_string(state))
-      return static_cast<DWORD>(std::stoul(calls[i].args[1]));
-  return fallback;
 }
 
 }  // namespace
@@ -309,11 +284,11 @@ TYPED_TEST(BarStreamTest, FogLayersShareStatesSetOnceAndPutTheirStatesBack) {
     EXPECT_TRUE(name != "SetRenderState" && name != "SetTextureStageState" && name != "GetRenderState")
         << "between the layers: " << QvNull().Calls()[i].ToString();
   }
-  EXPECT_EQ(StateBefore(firstLayer, D3DRS_ZWRITEENABLE, 99), DWORD{FALSE});
-  EXPECT_EQ(StateBefore(firstLayer, D3DRS_ALPHABLENDENABLE, 99), DWORD{TRUE});
-  EXPECT_EQ(StateBefore(firstLayer, D3DRS_SRCBLEND, 99), DWORD{D3DBLEND_SRCALPHA});
-  EXPECT_EQ(StateBefore(firstLayer, D3DRS_DESTBLEND, 99), DWORD{D3DBLEND_ONE});
-  EXPECT_EQ(StateBefore(firstLayer, D3DRS_FOGENABLE, 99), DWORD{TRUE});
+  EXPECT_EQ(RenderStateBefore(firstLayer, D3DRS_ZWRITEENABLE, 99), DWORD{FALSE});
+  EXPECT_EQ(RenderStateBefore(firstLayer, D3DRS_ALPHABLENDENABLE, 99), DWORD{TRUE});
+  EXPECT_EQ(RenderStateBefore(firstLayer, D3DRS_SRCBLEND, 99), DWORD{D3DBLEND_SRCALPHA});
+  EXPECT_EQ(RenderStateBefore(firstLayer, D3DRS_DESTBLEND, 99), DWORD{D3DBLEND_ONE});
+  EXPECT_EQ(RenderStateBefore(firstLayer, D3DRS_FOGENABLE, 99), DWORD{TRUE});
 
   EXPECT_EQ(this->RenderState(D3DRS_SRCBLEND), DWORD{D3DBLEND_DESTCOLOR});
   EXPECT_EQ(this->RenderState(D3DRS_DESTBLEND), DWORD{D3DBLEND_ZERO});

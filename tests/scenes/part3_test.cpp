@@ -12,6 +12,7 @@
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
 #include "particles/zel_particle.h"
+#include "program_random.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -58,19 +59,15 @@ class Part3Test : public SceneTest {
 
   // The wrapper designs (1..26) bound to stage 0 since the call log was cleared, in order.
   static std::vector<int> BoundWrappers() {
-    std::map<std::string, int> designs;
-    for (int n = 1; n <= WrapperTextureCount; ++n) designs[qvnull::Obj(WrapperTextures[static_cast<size_t>(n)])] = n;
     std::vector<int> bound;
-    for (const QvNullCall& call : QvNull().CallsNamed("SetTexture"))
-      if (call.args.size() == 2 && call.args[0] == "0" && designs.count(call.args[1])) bound.push_back(designs[call.args[1]]);
+    for (const IQvUnknown* texture : qvtest::TexturesBound(0))
+      for (int n = 1; n <= WrapperTextureCount; ++n)
+        if (texture != nullptr && texture == WrapperTextures[static_cast<size_t>(n)]) bound.push_back(n);
     return bound;
   }
 
   // The generator's state after n more draws from `state`.
-  static uint32_t StateAfter(uint32_t state, int n) {
-    for (int i = 0; i < n; ++i) state = state * 134775813u + 1u;
-    return state;
-  }
+  static uint32_t StateAfter(uint32_t state, int n) { return qvtest::ProgramRandom::StateAfter(state, n); }
 
   // Live particles emitted by the last fountain update.
   static int EmittedLastUpdate() {
@@ -206,7 +203,7 @@ TEST_F(Part3Test, FirstFrameRunsStartUpAndStepOneTogether) {
   // Fog only while this scene draws; depth back on after the reflection pass.
   EXPECT_EQ(RenderState(D3DRS_FOGENABLE), static_cast<DWORD>(FALSE));
   EXPECT_EQ(RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
-  EXPECT_GE(CountCalls("SetRenderState", {std::to_string(D3DRS_FOGENABLE), "1"}), 1);
+  EXPECT_GE(StateSets(D3DRS_FOGENABLE, TRUE), 1);
 }
 
 TEST_F(Part3Test, HandOverFrameInstallsTheFourthSceneWhichDrawsNothingYet) {

@@ -172,10 +172,10 @@ TEST_F(Part5Test, RenderDrawsTheBarOnTheWaterAndTheLetterbox) {
   Begin();
   QvNull().ClearCalls();
   Frame(S + 100);
-  const std::vector<QvNullCall> clears = QvNull().CallsNamed("Clear");
+  const std::vector<qvtest::ClearCall> clears = qvtest::Clears();
   ASSERT_EQ(clears.size(), 2u);
-  EXPECT_EQ(clears[1].args[2], std::to_string(D3DCLEAR_TARGET));
-  EXPECT_EQ(clears[1].args[3], "0xFF000000");
+  EXPECT_EQ(clears[1].flags, DWORD{D3DCLEAR_TARGET});
+  EXPECT_EQ(clears[1].color, D3DCOLOR{0xFF000000});
   EXPECT_EQ(Draws(BarSprite), 2);
   EXPECT_EQ(RenderState(D3DRS_FOGENABLE), FALSE);
   EXPECT_EQ(RenderState(D3DRS_ZENABLE), TRUE);

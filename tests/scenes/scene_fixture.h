@@ -27,9 +27,10 @@
 #include "engine/zel_globals.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
-#include "platform/d3d9/null/null_args.h"
 #include "platform/d3d9/null/null_device.h"
 #include "platform/win32/test_hooks.h"
+#include "null_calls.h"
+#include "null_device_guard.h"
 #include "zlr_writer.h"
 
 // The device wrapper makes a text font; fontconfig keeps its font set for the life of the
@@ -132,9 +133,7 @@ class SceneTest : public ::testing::Test {
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
-    QvSetBackend(QvBackend::Null);
-    QvNull().Reset();
-    liveBefore_ = QvNull().LiveTotal();
+    guard_.Start();
     Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
                             false, true, 0, 0);
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
@@ -153,8 +152,7 @@ class SceneTest : public ::testing::Test {
     Engine = nullptr;
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
-    EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
-    EXPECT_EQ(QvNull().ExtraReleases(), 0) << "objects released once too often";
+    guard_.Check();
   }
 
   // The load sequence closes the archive after the last init routine.
@@ -211,14 +209,15 @@ class SceneTest : public ::testing::Test {
     return value;
   }
 
-  // Calls logged since the last QvNull().ClearCalls() whose first arguments match `args`.
-  static int CountCalls(const std::string& name, const std::vector<std::string>& args = {}) {
+  // Calls logged since the last QvNull().ClearCalls() that `match` accepts (all when empty).
+  static int CountCalls(const std::string& name, const qvtest::CallMatch& match = {}) {
+    return qvtest::CountCalls(name, match);
+  }
+
+  // Render-state sets of `state` to `value` since the last QvNull().ClearCalls().
+  static int StateSets(D3DRENDERSTATETYPE state, DWORD value) {
     int n = 0;
-    for (const QvNullCall& call : QvNull().CallsNamed(name)) {
-      bool match = call.args.size() >= args.size();
-      for (size_t i = 0; match && i < args.size(); ++i) match = call.args[i] == args[i];
-      if (match) ++n;
-    }
+    for (DWORD set : qvtest::RenderStatesSet(state)) n += set == value ? 1 : 0;
     return n;
   }
 
@@ -226,7 +225,9 @@ class SceneTest : public ::testing::Test {
   // texture to stage 0, and nothing else ever binds it.
   static int Draws(const TzelSprite* sprite) {
     if (sprite == nullptr || sprite->Texture == nullptr) return 0;
-    return CountCalls("SetTexture", {"0", qvnull::Obj(sprite->Texture)});
+    int n = 0;
+    for (const IQvUnknown* bound : qvtest::TexturesBound(0)) n += bound == sprite->Texture ? 1 : 0;
+    return n;
   }
 
   static constexpr float Pi = 3.1415927f;
@@ -261,6 +262,6 @@ class SceneTest : public ::testing::Test {
   }
 
   std::filesystem::path archivePath_;
-  int liveBefore_ = 0;
+  qvtest::NullDeviceGuard guard_;
   static inline int archiveCount_ = 0;
 };
