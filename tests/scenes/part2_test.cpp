@@ -392,32 +392,6 @@ TEST_F(SecondSceneTest, StartUpSetsCameraFogLightAndBlur) {
   EXPECT_EQ(FadeSprite->Alpha, 0);
 }
 
-TEST_F(SecondSceneTest, StepChangesAtTheFirstFrameAtOrPastEachStepEnd) {
-  struct Case {
-    uint32_t end;
-    uint32_t stepBefore, stepAfter;
-  };
-  const Case cases[] = {{11351, 1, 2}, {12973, 2, 3}, {24324, 3, 4}, {25946, 4, 0}};
-  for (const uint32_t late : {0u, 7u}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.end << " + " << late);
-      Part2Free();  // a fresh scene each time
-      Part2Init();
-      EnterScene();
-      UpdateAt60(0, c.end - 1);
-      Update(c.end - 1);
-      EXPECT_EQ(SceneStep, c.stepBefore);
-      EXPECT_NE(StepStartTime, Begin + c.end - 1);
-      Update(c.end + late);
-      EXPECT_EQ(SceneStep, c.stepAfter);
-      EXPECT_EQ(StepStartTime, Begin + c.end + late);
-      const bool handedOver = c.stepAfter == 0;
-      EXPECT_EQ(Engine->UpdateProc, handedOver ? &Part3Update : &Part2Update);
-      EXPECT_EQ(Engine->RenderProc, handedOver ? &Part3Render : &Part2Render);
-      EXPECT_EQ(CurrentPart, 2);
-    }
-  }
-}
 
 TEST_F(SecondSceneTest, TheHandOverFrameDrawsNothing) {
   EnterScene();

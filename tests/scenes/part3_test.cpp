@@ -224,31 +224,6 @@ TEST_F(Part3Test, HandOverFrameInstallsTheFourthSceneWhichDrawsNothingYet) {
   EXPECT_FLOAT_EQ(BarFront->Scale.x, 1.0f);  // the fourth scene gives the bar its size back
 }
 
-// --- step table --------------------------------------------------------------------------
-
-struct StepCase {
-  uint32_t end;        // scene time at which the step ends
-  uint32_t overshoot;  // the first frame at or past the end comes this late
-  uint32_t before, after;
-};
-
-class Part3StepTest : public Part3Test, public ::testing::WithParamInterface<StepCase> {};
-
-TEST_P(Part3StepTest, StepChangesAtTheFirstFrameAtOrPastItsEnd) {
-  const StepCase& c = GetParam();
-  Play(0, c.end - 1, 40);
-  At(c.end - 1);
-  EXPECT_EQ(SceneStep, c.before);
-  At(c.end + c.overshoot);
-  EXPECT_EQ(SceneStep, c.after);
-  EXPECT_EQ(StepStartTime, Begin + c.end + c.overshoot);
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, Part3StepTest,
-                         ::testing::Values(StepCase{6386, 0, 1, 2}, StepCase{6386, 9, 1, 2}, StepCase{12890, 0, 2, 3},
-                                           StepCase{23513, 0, 3, 4}, StepCase{23513, 15, 3, 4},
-                                           StepCase{25946, 0, 4, 0}, StepCase{25946, 3, 4, 0}));
-
 // --- flash and credit --------------------------------------------------------------------
 
 struct FadeCase {

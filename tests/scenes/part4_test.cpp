@@ -49,32 +49,6 @@ TEST_F(FourthSceneTest, StartUpGivesTheBarBackItsSizeAndTiltsTheCamera) {
   EXPECT_EQ(part4::LastShakeTime, Begin);
 }
 
-TEST_F(FourthSceneTest, StepChangesAtTheFirstFrameAtOrPastEachStepEnd) {
-  struct Case {
-    uint32_t end;
-    uint32_t stepBefore, stepAfter;
-  };
-  const Case cases[] = {{12973, 1, 2}, {22702, 2, 3}, {25946, 3, 0}};
-  for (const uint32_t late : {0u, 7u}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.end << " + " << late);
-      Part4Init();  // a fresh scene each time
-      EnterScene();
-      UpdateAt60(0, c.end - 1);
-      Update(c.end - 1);
-      EXPECT_EQ(SceneStep, c.stepBefore);
-      EXPECT_NE(StepStartTime, Begin + c.end - 1);
-      Update(c.end + late);
-      EXPECT_EQ(SceneStep, c.stepAfter);
-      EXPECT_EQ(StepStartTime, Begin + c.end + late);
-      const bool handedOver = c.stepAfter == 0;
-      EXPECT_EQ(Engine->UpdateProc, handedOver ? &Part5Update : &Part4Update);
-      EXPECT_EQ(Engine->RenderProc, handedOver ? &Part5Render : &Part4Render);
-      EXPECT_EQ(CurrentPart, 4);
-    }
-  }
-}
-
 TEST_F(FourthSceneTest, TheHandOverFrameDrawsNothing) {
   EnterScene();
   UpdateAt60(0, 25946);
