@@ -57,33 +57,57 @@ TEST_F(CameraTest, ResetCameraLooksAtTheOriginAlongZ) {
   EXPECT_NEAR(origin.z, 45.0f, 1e-4f) << "45 units in front of the eye";
 }
 
-TEST_F(CameraTest, RotationIsAppliedOnlyWhenAnAngleIsNotZero) {
-  struct Case {
-    float yaw, pitch, roll;
+// Where a world point lands in view space (x right, y up, z depth in front of the eye)
+// for a camera whose angles are set: the world turns about the origin, roll first, then
+// pitch, then yaw, before the eye looks at its target. Quarter turns make every landing
+// spot a whole number.
+struct LandingCase {
+  const char* what;
+  float yaw, pitch, roll;  // quarter turns
+  D3DXVECTOR3 eye, target, point, seen;
+};
+
+TEST_F(CameraTest, WorldTurnsAboutTheOriginRollThenPitchThenYawBeforeTheEyeLooks) {
+  const float q = 1.5707964f;
+  const D3DXVECTOR3 eye(0, 0, -10), origin(0, 0, 0);
+  const LandingCase cases[] = {
+      {"no angles: the target is straight ahead", 0, 0, 0, D3DXVECTOR3(1, 2, -10), D3DXVECTOR3(0.5f, 0, 0),
+       D3DXVECTOR3(0.5f, 0, 0), D3DXVECTOR3(0, 0, 10.210289f)},
+      {"no angles: a point right of the target is seen right", 0, 0, 0, eye, origin, D3DXVECTOR3(3, 0, 0),
+       D3DXVECTOR3(3, 0, 10)},
+      {"yaw turns right into near", q, 0, 0, eye, origin, D3DXVECTOR3(5, 0, 0), D3DXVECTOR3(0, 0, 5)},
+      {"pitch turns up into far", 0, q, 0, eye, origin, D3DXVECTOR3(0, 5, 0), D3DXVECTOR3(0, 0, 15)},
+      {"roll turns right into up", 0, 0, q, eye, origin, D3DXVECTOR3(5, 0, 0), D3DXVECTOR3(0, 5, 10)},
+      {"pitch before yaw", q, q, 0, eye, origin, D3DXVECTOR3(0, 5, 0), D3DXVECTOR3(5, 0, 10)},
+      {"roll before pitch", 0, q, q, eye, origin, D3DXVECTOR3(5, 0, 0), D3DXVECTOR3(0, 0, 15)},
+      {"about the origin, not the eye", q, 0, 0, D3DXVECTOR3(0, 0, -20), origin, D3DXVECTOR3(0, 0, -10),
+       D3DXVECTOR3(-10, 0, 20)},
   };
-  const Case cases[] = {{0, 0, 0}, {0.0001f, 0, 0}, {0, 0.3f, 0}, {0, 0, -0.2f}, {0.5f, 0.25f, 0.125f}};
-  for (const Case& c : cases) {
-    d3d->ResetCamera(1, 2, -10);
-    d3d->TargetX = 0.5f;
+  for (const LandingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    d3d->ResetCamera(c.eye.x, c.eye.y, c.eye.z);
+    d3d->TargetX = c.target.x;
     d3d->CameraYaw = c.yaw;
     d3d->CameraPitch = c.pitch;
     d3d->CameraRoll = c.roll;
     d3d->UpdateView();
-
-    D3DXVECTOR3 eye(1, 2, -10), at(0.5f, 0, 0), up(0, 1, 0);
-    D3DXMATRIX lookAt, expected;
-    D3DXMatrixLookAtLH(&lookAt, &eye, &at, &up);
-    if (c.yaw == 0 && c.pitch == 0 && c.roll == 0) {
-      expected = lookAt;
-    } else {
-      D3DXMATRIX rotation;
-      D3DXMatrixRotationYawPitchRoll(&rotation, c.yaw, c.pitch, c.roll);
-      expected = rotation * lookAt;  // world points turn about the origin first
-      EXPECT_FALSE(d3d->ViewMatrix == lookAt) << c.yaw << " " << c.pitch << " " << c.roll;
-    }
-    EXPECT_TRUE(d3d->ViewMatrix == expected) << c.yaw << " " << c.pitch << " " << c.roll;
-    EXPECT_TRUE(D3DXMATRIX(DeviceView()) == expected) << "set on the device";
+    const D3DXVECTOR3 seen = Transform(d3d->ViewMatrix, c.point);
+    EXPECT_NEAR(seen.x, c.seen.x, 1e-4f);
+    EXPECT_NEAR(seen.y, c.seen.y, 1e-4f);
+    EXPECT_NEAR(seen.z, c.seen.z, 1e-4f);
+    EXPECT_TRUE(D3DXMATRIX(DeviceView()) == d3d->ViewMatrix) << "set on the device";
   }
+}
+
+// A tiny angle still turns the world: nothing rounds it away.
+TEST_F(CameraTest, EvenATinyAngleTurnsTheWorld) {
+  d3d->ResetCamera(0, 0, -10);
+  d3d->UpdateView();
+  const D3DXVECTOR3 straight = Transform(d3d->ViewMatrix, D3DXVECTOR3(5, 0, 0));
+  d3d->CameraYaw = 0.0001f;
+  d3d->UpdateView();
+  const D3DXVECTOR3 turned = Transform(d3d->ViewMatrix, D3DXVECTOR3(5, 0, 0));
+  EXPECT_NEAR(turned.z - straight.z, -5 * 0.0001f, 1e-5f) << "the point comes nearer by its turn";
 }
 
 TEST_F(CameraTest, ProjectionIsKeptAndSet) {

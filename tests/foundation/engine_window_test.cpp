@@ -68,26 +68,48 @@ TEST_F(EngineTest, PaintDrawsAFrameOnceTheEngineExists) {
   EXPECT_EQ(events.size(), 2u);
 }
 
-TEST_F(EngineTest, KeySlotsFollowKeyDownAndUp) {
+// The slots scenes read while a key is held (InputKeys[n]); the keypad's arrows share the
+// arrow keys' slots.
+TEST_F(EngineTest, EachControlKeyHoldsItsOwnSlotWhileDown) {
   MakeEngine();
-  const std::pair<BYTE, int> slots[] = {
-      {VK_SPACE, 0},    {VK_CONTROL, 1},  {VK_SHIFT, 2},    {VK_ADD, 3},      {VK_SUBTRACT, 4}, {VK_UP, 5},
-      {VK_NUMPAD8, 5},  {VK_DOWN, 6},     {VK_NUMPAD2, 6},  {VK_LEFT, 7},     {VK_NUMPAD4, 7},  {VK_RIGHT, 8},
-      {VK_NUMPAD6, 8},  {VK_NUMPAD9, 9},  {VK_NUMPAD3, 10}, {VK_NUMPAD1, 11}, {VK_NUMPAD7, 12},
+  const std::vector<std::vector<BYTE>> keysBySlot = {
+      {VK_SPACE},         {VK_CONTROL},        {VK_SHIFT},          {VK_ADD},     {VK_SUBTRACT},
+      {VK_UP, VK_NUMPAD8}, {VK_DOWN, VK_NUMPAD2}, {VK_LEFT, VK_NUMPAD4}, {VK_RIGHT, VK_NUMPAD6},
+      {VK_NUMPAD9},       {VK_NUMPAD3},        {VK_NUMPAD1},        {VK_NUMPAD7},
   };
-  for (auto [key, slot] : slots) {
-    EXPECT_EQ(InputKeySlot(key), slot);
-    EXPECT_EQ(Send(WM_KEYDOWN, key), 0);
-    EXPECT_TRUE(InputKeys[slot]) << int(key);
-    EXPECT_EQ(Send(WM_KEYUP, key), 0);
-    EXPECT_FALSE(InputKeys[slot]) << int(key);
-  }
+  ASSERT_EQ(keysBySlot.size(), InputKeys.size()) << "every slot has its key";
+  auto held = [] {
+    std::vector<int> slots;
+    for (size_t i = 0; i < InputKeys.size(); ++i)
+      if (InputKeys[i]) slots.push_back(static_cast<int>(i));
+    return slots;
+  };
+  for (size_t slot = 0; slot < keysBySlot.size(); ++slot)
+    for (BYTE key : keysBySlot[slot]) {
+      EXPECT_EQ(Send(WM_KEYDOWN, key), 0);
+      EXPECT_EQ(held(), std::vector<int>{static_cast<int>(slot)}) << "key " << int(key);
+      EXPECT_EQ(InputKeySlot(key), static_cast<int>(slot));
+      EXPECT_EQ(Send(WM_KEYUP, key), 0);
+      EXPECT_TRUE(held().empty()) << "key " << int(key);
+    }
+
+  // Held keys add up; a release clears only its own slot.
+  Send(WM_KEYDOWN, VK_SPACE);
+  Send(WM_KEYDOWN, VK_NUMPAD4);
+  EXPECT_EQ(held(), (std::vector<int>{0, 7}));
+  Send(WM_KEYUP, VK_SPACE);
+  EXPECT_EQ(held(), std::vector<int>{7});
+
+  // Other keys touch no slot, nor the one held.
   for (BYTE other : {BYTE{'A'}, VK_RETURN, VK_F1, VK_NUMPAD5}) {
     EXPECT_EQ(InputKeySlot(other), -1);
     EXPECT_EQ(Send(WM_KEYDOWN, other), 0);
+    EXPECT_EQ(held(), std::vector<int>{7}) << "key " << int(other);
     EXPECT_EQ(Send(WM_KEYUP, other), 0);
+    EXPECT_EQ(held(), std::vector<int>{7}) << "key " << int(other);
   }
-  for (bool down : InputKeys) EXPECT_FALSE(down);
+  Send(WM_KEYUP, VK_NUMPAD4);
+  EXPECT_TRUE(held().empty());
 }
 
 TEST_F(EngineTest, EscapePostsCloseAndReturnsZero) {
