@@ -254,6 +254,7 @@ struct StepChangeCase {
   uint32_t start;       // demo time of the scene's first frame
   uint32_t lastInStep;  // scene time of the last frame that stays in step 1
   uint32_t firstPast;   // scene time of the first frame at or past 9730
+  float stepOneZ;       // where step 1's drift has brought the camera by then
 };
 
 class Part1StepChangeTest : public Part1Test, public ::testing::WithParamInterface<StepChangeCase> {};
@@ -269,7 +270,7 @@ TEST_P(Part1StepChangeTest, StepOneAnimatesInTheChangingFrameAndStepTwoStartsNex
   EXPECT_EQ(SceneStep, 2u);
   EXPECT_EQ(StepStartTime, c.start + c.firstPast);
   // Step 1's animation still ran in this frame; step 2's has not started.
-  const float stepOneZ = static_cast<float>(c.firstPast / 1000.0 - 60.0);
+  const float stepOneZ = c.stepOneZ;
   EXPECT_NEAR(D3D()->CameraZ, stepOneZ, 1e-4);
   EXPECT_NEAR(part1::SavedZ, stepOneZ, 1e-4);
   EXPECT_EQ(FlashSprite->Alpha, 0);
@@ -281,8 +282,9 @@ TEST_P(Part1StepChangeTest, StepOneAnimatesInTheChangingFrameAndStepTwoStartsNex
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, Part1StepChangeTest,
-                         ::testing::Values(StepChangeCase{0, 9729, 9730}, StepChangeCase{16, 9729, 9730},
-                                           StepChangeCase{0, 9700, 9745}));
+                         ::testing::Values(StepChangeCase{0, 9729, 9730, -50.27f},
+                                           StepChangeCase{16, 9729, 9730, -50.27f},
+                                           StepChangeCase{0, 9700, 9745, -50.255f}));
 
 TEST_F(Part1Test, HandOverFrameDrawsNothing) {
   Frame(0);
