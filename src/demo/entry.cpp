@@ -9,7 +9,7 @@
 #endif
 
 #include "demo/command_line.h"
-#include "demo/globals.h"
+#include "demo/demo_options.h"
 #include "demo/load.h"
 #include "demo/part1.h"
 #include "demo/replay.h"

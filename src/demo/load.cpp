@@ -6,7 +6,8 @@
 #include <malloc.h>
 #endif
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/loading_state.h"
 #include "demo/part1.h"
 #include "demo/part2.h"
 #include "demo/part3.h"
@@ -14,6 +15,7 @@
 #include "demo/part5.h"
 #include "demo/post_effects.h"
 #include "demo/program_warm_up.h"
+#include "demo/shared_slots.h"
 #include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"

@@ -1,9 +1,10 @@
 #include "demo/part2.h"
 
 #include "demo/bar_stream.h"
-#include "demo/globals.h"
+#include "demo/frame_state.h"
 #include "demo/part3.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "demo/wrapped_bar.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"

@@ -1,7 +1,7 @@
 #include "demo/setup.h"
 
 #include "demo/command_line.h"
-#include "demo/globals.h"
+#include "demo/demo_options.h"
 #include "engine/data_files.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device.h"

@@ -8,7 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
 #include "demo/post_effects.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"

@@ -6,8 +6,10 @@
 
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
 #include "demo/post_effects.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_render_target.h"
 #include "engine/zel_sprite.h"

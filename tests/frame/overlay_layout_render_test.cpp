@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
+#include "demo/loading_state.h"
 #include "demo/part1.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_resource.h"

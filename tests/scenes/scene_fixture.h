@@ -20,8 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
+#include "demo/loading_state.h"
 #include "demo/post_effects.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
