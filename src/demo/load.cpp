@@ -21,6 +21,7 @@
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_error.h"
+#include "engine/zel_release.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_warnings.h"
 #include "platform/win32/win32.h"

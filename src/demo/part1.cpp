@@ -14,6 +14,7 @@
 #include "engine/screen_scale.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
+#include "engine/zel_release.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
 #include "engine/zel_warnings.h"

@@ -8,6 +8,7 @@
 #include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
+#include "engine/zel_release.h"
 #include "engine/zel_render_target.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_warnings.h"

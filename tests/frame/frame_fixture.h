@@ -11,6 +11,7 @@
 #include "demo/post_effects.h"
 #include "demo/shared_slots.h"
 #include "engine/zel_engine.h"
+#include "engine/zel_release.h"
 #include "engine/zel_render_target.h"
 #include "engine/zel_sprite.h"
 #include "platform/d3d9/null/null_args.h"

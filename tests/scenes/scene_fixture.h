@@ -28,6 +28,7 @@
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
+#include "engine/zel_release.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
 #include "platform/d3d9/null/null_args.h"
