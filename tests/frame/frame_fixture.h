@@ -31,8 +31,8 @@ class FrameTest : public ::testing::Test {
     QvSetBackend(QvBackend::Null);
     QvNull().Reset();
     liveBefore_ = QvNull().LiveTotal();
-    Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
-                            false, true, 0, 0);
+    Engine = new TzelEngine(
+        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
     FrameCounter = 0;
     PostProcess = false;
