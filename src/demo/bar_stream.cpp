@@ -137,4 +137,15 @@ void DrawFogLayers(uint32_t t, uint32_t now) {
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
+void AnimateBarStream(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t& lastShakeTime, uint32_t now) {
+  SpawnBarRow(slots, lastSpawnTime, now);
+  MoveBarRows(slots, now);
+  TrembleTarget(lastShakeTime, now);
+}
+
+void DrawBarStream(const TBarSlots& slots, uint32_t sceneStartTime, uint32_t now) {
+  DrawBarRows(slots);
+  DrawFogLayers(now - sceneStartTime, now);
+}
+
 }  // namespace scene
