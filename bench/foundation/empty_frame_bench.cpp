@@ -11,8 +11,10 @@ void ClearOnly(uint32_t) { Engine->D3D->ClearTarget(0xFF000000u); }
 void Nothing(uint32_t) {}
 
 void EmptyFrame(benchmark::State& state) {
-  Engine = new TzelEngine(nullptr, 800, 600, 0, true, "Quorvendalix", &Nothing, &ClearOnly, false, true, true, false,
-                          false, true, 0, 0);
+  Engine = new TzelEngine({.Caption = "Quorvendalix",
+                           .UpdateProc = &Nothing,
+                           .RenderProc = &ClearOnly,
+                           .Device = {.Width = 800, .Height = 600}});
   if (!Engine->Ok) {
     state.SkipWithError(Engine->ErrorText.c_str());
   } else {

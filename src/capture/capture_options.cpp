@@ -1,24 +1,12 @@
 #include "capture/capture_options.h"
 
-#include <charconv>
 #include <set>
 #include <string_view>
 #include <vector>
 
-namespace {
+#include "demo/option_values.h"
 
-// A whole decimal number within [low, high]; no sign, no spaces, no leading '+'.
-bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* value) {
-  if (text.empty() || text.size() > 12) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  int64_t parsed = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  if (parsed < low || parsed > high) return false;
-  *value = parsed;
-  return true;
-}
+namespace {
 
 bool EndsWith(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
@@ -42,30 +30,13 @@ std::vector<std::string_view> SplitCommas(std::string_view value) {
   }
 }
 
-// "on" or "off" for --name; the error text otherwise.
-std::string SetOnOff(std::string_view name, std::string_view value, bool& flag) {
-  if (value == "on") flag = true;
-  else if (value == "off") flag = false;
-  else return "--" + std::string(name) + " wants on or off, not '" + std::string(value) + "'";
-  return {};
-}
-
 std::string SetSize(std::string_view value, CaptureOptions& o) {
-  const size_t x = value.find('x');
-  int64_t w = 0, h = 0;
-  if (x == std::string_view::npos || !ParseNumber(value.substr(0, x), MinFrameSide, MaxFrameSide, &w) ||
-      !ParseNumber(value.substr(x + 1), MinFrameSide, MaxFrameSide, &h)) {
-    return "--size wants WIDTHxHEIGHT, each " + std::to_string(MinFrameSide) + " to " +
-           std::to_string(MaxFrameSide) + " pixels (for example --size=1280x720), not '" + std::string(value) + "'";
-  }
-  o.Width = static_cast<int>(w);
-  o.Height = static_cast<int>(h);
-  return {};
+  return ReadSize(value, MinFrameSide, MaxFrameSide, o.Width, o.Height);
 }
 
 std::string SetFps(std::string_view value, CaptureOptions& o) {
   int64_t fps = 0;
-  if (!ParseNumber(value, 1, MaxFps, &fps))
+  if (!ParseWholeNumber(value, 1, MaxFps, &fps))
     return "--fps wants a whole number of frames per second from 1 to " + std::to_string(MaxFps) + ", not '" +
            std::string(value) + "'";
   o.Fps = static_cast<int>(fps);
@@ -97,7 +68,7 @@ std::string SetFrames(std::string_view value, CaptureOptions& o) {
   std::set<std::string_view> seen;
   for (const std::string_view item : SplitCommas(value)) {
     int64_t time = 0;
-    if (!ParseNumber(item, 0, MaxFrameTimeMs, &time))
+    if (!ParseWholeNumber(item, 0, MaxFrameTimeMs, &time))
       return "--frames wants demo times in whole milliseconds (0 to " + std::to_string(MaxFrameTimeMs) +
              ") separated by commas, not '" + std::string(item) + "'";
     if (seen.insert(item).second) o.Frames.push_back(FrameRequest{static_cast<uint32_t>(time), std::string(item)});
@@ -106,13 +77,13 @@ std::string SetFrames(std::string_view value, CaptureOptions& o) {
 }
 
 std::string SetPostProcess(std::string_view value, CaptureOptions& o) {
-  return SetOnOff("postprocess", value, o.PostProcess);
+  return ReadOnOff("postprocess", value, o.PostProcess);
 }
 
 // Upload quality.
 std::string SetSupersample(std::string_view value, CaptureOptions& o) {
   int64_t factor = 0;
-  if (!ParseNumber(value, 1, MaxSupersample, &factor))
+  if (!ParseWholeNumber(value, 1, MaxSupersample, &factor))
     return "--supersample wants a whole number from 1 to " + std::to_string(MaxSupersample) + ", not '" +
            std::string(value) + "'";
   o.Supersample = static_cast<int>(factor);
@@ -131,8 +102,8 @@ std::string SetRange(std::string_view value, CaptureOptions& o) {
   const size_t dash = value.find('-');
   int64_t first = 0, last = 0;
   const std::string_view tail = dash == std::string_view::npos ? std::string_view{} : value.substr(dash + 1);
-  if (dash == std::string_view::npos || !ParseNumber(value.substr(0, dash), 0, MaxRangeFrame, &first) ||
-      (!tail.empty() && !ParseNumber(tail, 0, MaxRangeFrame, &last)))
+  if (dash == std::string_view::npos || !ParseWholeNumber(value.substr(0, dash), 0, MaxRangeFrame, &first) ||
+      (!tail.empty() && !ParseWholeNumber(tail, 0, MaxRangeFrame, &last)))
     return "--range wants FIRST-LAST or FIRST- (frame numbers from 0 to " + std::to_string(MaxRangeFrame) +
            ", for example --range=600-1199), not '" + std::string(value) + "'";
   if (!tail.empty() && last < first)
@@ -156,7 +127,7 @@ std::string SetJoin(std::string_view value, CaptureOptions& o) {
 }
 
 std::string SetLossless(std::string_view value, CaptureOptions& o) {
-  return SetOnOff("lossless", value, o.Lossless);
+  return ReadOnOff("lossless", value, o.Lossless);
 }
 
 std::string SetProgress(std::string_view value, CaptureOptions& o) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "demo/globals.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
@@ -135,6 +135,17 @@ void DrawFogLayers(uint32_t t, uint32_t now) {
   device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, materialSource);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+}
+
+void AnimateBarStream(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t& lastShakeTime, uint32_t now) {
+  SpawnBarRow(slots, lastSpawnTime, now);
+  MoveBarRows(slots, now);
+  TrembleTarget(lastShakeTime, now);
+}
+
+void DrawBarStream(const TBarSlots& slots, uint32_t sceneStartTime, uint32_t now) {
+  DrawBarRows(slots);
+  DrawFogLayers(now - sceneStartTime, now);
 }
 
 }  // namespace scene

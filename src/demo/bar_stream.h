@@ -41,4 +41,10 @@ void DrawBarRows(const TBarSlots& slots);
 // t: ms since the scene began, drifting the layers; now: demo time, turning them.
 void DrawFogLayers(uint32_t t, uint32_t now);
 
+// One frame of the stream in a scene that shows it: a new row when one is due, every row
+// moved on, and the camera target trembling.
+void AnimateBarStream(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t& lastShakeTime, uint32_t now);
+// The rows, then the fog layers over them; sceneStartTime: when the running scene began.
+void DrawBarStream(const TBarSlots& slots, uint32_t sceneStartTime, uint32_t now);
+
 }  // namespace scene

@@ -1,9 +1,9 @@
 #include "demo/command_line.h"
 
-#include <charconv>
 #include <set>
 #include <string_view>
 
+#include "demo/option_values.h"
 #include "qv_version.h"
 
 DemoCommandLine CommandLine;
@@ -12,33 +12,18 @@ namespace {
 
 using Setter = std::string (*)(std::string_view value, DemoCommandLine& o);
 
-bool ParseSide(std::string_view text, int* value) {
-  if (text.empty() || text.size() > 6) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  int parsed = 0;
-  std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (parsed < MinWindowSide || parsed > MaxWindowSide) return false;
-  *value = parsed;
-  return true;
-}
-
 std::string SetSize(std::string_view value, DemoCommandLine& o) {
-  const size_t x = value.find('x');
   WindowSize size;
-  if (x == std::string_view::npos || !ParseSide(value.substr(0, x), &size.Width) ||
-      !ParseSide(value.substr(x + 1), &size.Height))
-    return "--size wants WIDTHxHEIGHT, each " + std::to_string(MinWindowSide) + " to " + std::to_string(MaxWindowSide) +
-           " pixels (for example --size=1280x720), not '" + std::string(value) + "'";
-  o.Size = size;
-  return {};
+  std::string error = ReadSize(value, MinWindowSide, MaxWindowSide, size.Width, size.Height);
+  if (error.empty()) o.Size = size;
+  return error;
 }
 
 std::string OnOff(std::string_view name, std::string_view value, std::optional<bool>& target) {
-  if (value == "on") target = true;
-  else if (value == "off") target = false;
-  else return "--" + std::string(name) + " wants on or off, not '" + std::string(value) + "'";
-  return {};
+  bool flag = false;
+  std::string error = ReadOnOff(name, value, flag);
+  if (error.empty()) target = flag;
+  return error;
 }
 
 std::string SetVSync(std::string_view value, DemoCommandLine& o) { return OnOff("vsync", value, o.VSync); }

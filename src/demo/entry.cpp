@@ -9,7 +9,7 @@
 #endif
 
 #include "demo/command_line.h"
-#include "demo/globals.h"
+#include "demo/demo_options.h"
 #include "demo/load.h"
 #include "demo/part1.h"
 #include "demo/replay.h"
@@ -29,8 +29,22 @@ void FreeEngine() {
 // Everything after the engine exists; unloading and freeing run on every way out.
 void RunWithEngine(const DemoSteps& steps) {
   try {
-    Engine = new TzelEngine(nullptr, ScreenWidth, ScreenHeight, ScreenRefresh, true, Caption, steps.FirstUpdate,
-                            steps.FirstRender, FullScreen, true, true, false, VSync, true, 0, 0);
+    Engine = new TzelEngine({.Window = nullptr,
+                             .Caption = Caption,
+                             .UpdateProc = steps.FirstUpdate,
+                             .RenderProc = steps.FirstRender,
+                             .Device = {.Width = ScreenWidth,
+                                        .Height = ScreenHeight,
+                                        .RefreshRate = ScreenRefresh,
+                                        .TrueColor = true,
+                                        .FullScreen = FullScreen,
+                                        .HardwareVertexProcessing = true,
+                                        .DepthBuffer = true,
+                                        .StencilBuffer = false,
+                                        .VSync = VSync,
+                                        .RequireVertexShader20 = true,
+                                        .MultiSampleType = 0},
+                             .WindowStyle = 0});
     Engine->ShowFPS = HasSwitch("SHOWFPS");
     if (!Engine->Ok) {
       MessageBoxA(nullptr, Engine->ErrorText.c_str(), "Error", MB_OK);

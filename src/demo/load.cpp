@@ -6,7 +6,8 @@
 #include <malloc.h>
 #endif
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/loading_state.h"
 #include "demo/part1.h"
 #include "demo/part2.h"
 #include "demo/part3.h"
@@ -14,11 +15,13 @@
 #include "demo/part5.h"
 #include "demo/post_effects.h"
 #include "demo/program_warm_up.h"
+#include "demo/shared_slots.h"
 #include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_error.h"
+#include "engine/zel_release.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_warnings.h"
 #include "platform/win32/win32.h"

@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "demo/globals.h"
+#include "demo/frame_state.h"
+#include "demo/loading_state.h"
 #include "demo/part2.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "demo/water_view.h"
 #include "demo/wrapped_bar.h"
 #include "engine/screen_scale.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
+#include "engine/zel_release.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
 #include "engine/zel_warnings.h"

@@ -1,9 +1,10 @@
 #include "demo/part2.h"
 
 #include "demo/bar_stream.h"
-#include "demo/globals.h"
+#include "demo/frame_state.h"
 #include "demo/part3.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "demo/wrapped_bar.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
@@ -91,9 +92,7 @@ void Part2Update(uint32_t) {
   const uint32_t now = Engine->DemoTime;
   const uint32_t t = now - SceneStartTime;
 
-  SpawnBarRow(BarSlots, LastSpawnTime, now);
-  MoveBarRows(BarSlots, now);
-  TrembleTarget(LastShakeTime, now);
+  AnimateBarStream(BarSlots, LastSpawnTime, LastShakeTime, now);
   Engine->D3D->CameraRoll = static_cast<float>(Radians(40.0f) - t / 20000.0);
 
   switch (SceneStep) {
@@ -119,8 +118,7 @@ void Part2Render(uint32_t) {
   const uint32_t now = Engine->DemoTime;
 
   BeginFoggedFrame();
-  DrawBarRows(BarSlots);
-  DrawFogLayers(now - SceneStartTime, now);
+  DrawBarStream(BarSlots, SceneStartTime, now);
   if (SceneStep == 1) DrawCredit(CreditSprite1, now - StepStartTime);
   if (SceneStep == 3) DrawCredit(CreditSprite2, now - StepStartTime);
   DrawWhenVisible(FadeSprite);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "demo/globals.h"
+#include "demo/frame_state.h"
 #include "demo/part4.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_sprite.h"

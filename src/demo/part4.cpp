@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "demo/bar_stream.h"
-#include "demo/globals.h"
+#include "demo/frame_state.h"
 #include "demo/part5.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_sprite.h"
@@ -63,9 +64,7 @@ void Part4Update(uint32_t) {
   const uint32_t t = now - SceneStartTime;
   const uint32_t s = now - StepStartTime;
 
-  SpawnBarRow(BarSlots, LastSpawnTime, now);
-  MoveBarRows(BarSlots, now);
-  TrembleTarget(LastShakeTime, now);
+  AnimateBarStream(BarSlots, LastSpawnTime, LastShakeTime, now);
 
   switch (SceneStep) {
     case 1:  // a white flash; the roll unwinds by 1/30 radian per second
@@ -90,8 +89,7 @@ void Part4Render(uint32_t) {
   const uint32_t now = Engine->DemoTime;
 
   BeginFoggedFrame();
-  DrawBarRows(BarSlots);
-  DrawFogLayers(now - SceneStartTime, now);
+  DrawBarStream(BarSlots, SceneStartTime, now);
   DrawWhenVisible(FadeSprite);
   DrawWhenVisible(FlashSprite);
   EndFoggedFrame();

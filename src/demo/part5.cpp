@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "demo/globals.h"
+#include "demo/frame_state.h"
 #include "demo/part1.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "demo/water_view.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"

@@ -3,9 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/frame_state.h"
+#include "demo/loading_state.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
+#include "engine/zel_release.h"
 #include "engine/zel_render_target.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_warnings.h"

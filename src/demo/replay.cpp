@@ -7,12 +7,14 @@
 #include <fstream>
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/frame_state.h"
+#include "demo/loading_state.h"
 #include "demo/part1.h"
 #include "demo/part2.h"
 #include "demo/part3.h"
 #include "demo/part4.h"
 #include "demo/part5.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_globals.h"
 

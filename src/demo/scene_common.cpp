@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"

@@ -1,7 +1,7 @@
 #include "demo/setup.h"
 
 #include "demo/command_line.h"
-#include "demo/globals.h"
+#include "demo/demo_options.h"
 #include "engine/data_files.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device.h"
@@ -20,6 +20,14 @@ void Place(Control& control, int left, int top, int width, int height) {
   control.Top = top;
   control.Width = width;
   control.Height = height;
+}
+
+// The dialog's check boxes: one line high, white behind their caption.
+void PlaceCheckBox(qvui::TCheckBox& box, int left, int top, int width, const char* caption, bool checked) {
+  Place(box, left, top, width, 17);
+  box.Caption = caption;
+  box.Checked = checked;
+  box.Color = kWhite;
 }
 
 std::string ModeText(const D3DDISPLAYMODE& mode) {
@@ -53,27 +61,12 @@ TfrmSetup::TfrmSetup() {
   Place(cmbResolution, 10, 65, 170, 21);
   cmbResolution.Items = {"640x480", "800x600", "1024x768"};  // replaced at run time
 
-  Place(chbFullScreen, 210, 50, 85, 17);
-  chbFullScreen.Caption = "fullscreen";
-  chbFullScreen.Checked = true;
-  chbFullScreen.Color = kWhite;
-
-  Place(chbVSync, 210, 75, 85, 17);
-  chbVSync.Caption = "vertical sync";
-  chbVSync.Checked = true;
-  chbVSync.Color = kWhite;
-
-  Place(chbPostProcess, 210, 100, 171, 17);
-  chbPostProcess.Caption = "post process";
-  chbPostProcess.Checked = true;
-  chbPostProcess.Color = kWhite;
+  PlaceCheckBox(chbFullScreen, 210, 50, 85, "fullscreen", true);
+  PlaceCheckBox(chbVSync, 210, 75, 85, "vertical sync", true);
+  PlaceCheckBox(chbPostProcess, 210, 100, 171, "post process", true);
   chbPostProcess.Hint = "Pixel Shader 2.0 required";
-
   // Off by default: the demo as it was made. Left, under the buttons, clear of the hint.
-  Place(chbReduceFlashing, 10, 156, 105, 17);
-  chbReduceFlashing.Caption = "reduce flashing";
-  chbReduceFlashing.Checked = false;
-  chbReduceFlashing.Color = kWhite;
+  PlaceCheckBox(chbReduceFlashing, 10, 156, 105, "reduce flashing", false);
 
   Place(btnGo, 10, 125, 75, 25);
   btnGo.Caption = "&Eat";

@@ -1,6 +1,6 @@
 #include "demo/water_view.h"
 
-#include "demo/globals.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "models/dro_object_set.h"

@@ -1,7 +1,7 @@
 #include "demo/wrapped_bar.h"
 
-#include "demo/globals.h"
 #include "demo/scene_common.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_engine.h"
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"

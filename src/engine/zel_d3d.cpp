@@ -18,21 +18,19 @@ constexpr D3DFORMAT PlainDepthFormats[] = {D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D24X
 
 }  // namespace
 
-TzelD3D::TzelD3D(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, bool trueColor, bool fullScreen,
-                 bool hardwareVertexProcessing, bool depthBuffer, bool stencilBuffer, bool vSync,
-                 bool requireVertexShader20, int32_t multiSampleType) {
-  FullScreen = fullScreen;
-  HardwareVertexProcessing = hardwareVertexProcessing;
-  MultiSampleType = multiSampleType;
-  Width = width;
-  Height = height;
-  HalfWidth = width / 2;
-  HalfHeight = height / 2;
-  TrueColor = trueColor;
-  DepthBuffer = depthBuffer;
-  StencilBuffer = stencilBuffer;
+TzelD3D::TzelD3D(HWND wnd, const TzelD3DOptions& options) {
+  FullScreen = options.FullScreen;
+  HardwareVertexProcessing = options.HardwareVertexProcessing;
+  MultiSampleType = options.MultiSampleType;
+  Width = options.Width;
+  Height = options.Height;
+  HalfWidth = Width / 2;
+  HalfHeight = Height / 2;
+  TrueColor = options.TrueColor;
+  DepthBuffer = options.DepthBuffer;
+  StencilBuffer = options.StencilBuffer;
   // A zero height would make the ratio infinite; such a device cannot be made anyway.
-  AspectRatio = height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  AspectRatio = Height != 0 ? static_cast<float>(Width) / static_cast<float>(Height) : 1.0f;
   DeviceType = D3DDEVTYPE_HAL;
   CreateResult = 0;
 
@@ -54,8 +52,8 @@ TzelD3D::TzelD3D(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, b
     PresentParams.BackBufferFormat = TrueColor ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
     PresentParams.BackBufferCount = 1;
     PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    PresentParams.FullScreen_RefreshRateInHz = static_cast<UINT>(refreshRate);
-    if (HasSwitch("NOVSYNC")) vSync = false;
+    PresentParams.FullScreen_RefreshRateInHz = static_cast<UINT>(options.RefreshRate);
+    const bool vSync = options.VSync && !HasSwitch("NOVSYNC");
     PresentParams.PresentationInterval = vSync ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
   } else {
     PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -63,7 +61,7 @@ TzelD3D::TzelD3D(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, b
   }
   PresentParams.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(MultiSampleType);
 
-  DWORD behaviour = ChooseVertexProcessing(requireVertexShader20);
+  DWORD behaviour = ChooseVertexProcessing(options.RequireVertexShader20);
   CreateResult = Direct3D->CreateDevice(0, DeviceType, wnd, behaviour, &PresentParams, &D3DDevice);
   if (FAILED(CreateResult)) {
     UseFallbackPresentParams(wnd);

@@ -9,11 +9,26 @@
 #include "platform/d3d9/device.h"
 #include "platform/d3dx9/d3dx9.h"
 
+// How the device is made. The defaults are the demo's: a 32-bit back buffer with a depth
+// buffer and no stencil, hardware vertex processing when it runs vertex shaders 2.0.
+struct TzelD3DOptions {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t RefreshRate = 0;  // full screen only; 0 is the adapter's default
+  bool TrueColor = true;
+  bool FullScreen = false;
+  bool HardwareVertexProcessing = true;
+  bool DepthBuffer = true;
+  bool StencilBuffer = false;
+  bool VSync = false;  // full screen only
+  bool RequireVertexShader20 = true;
+  int32_t MultiSampleType = 0;
+};
+
 class TzelD3D : public TzelObject {
  public:
-  TzelD3D(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, bool trueColor, bool fullScreen,
-          bool hardwareVertexProcessing, bool depthBuffer, bool stencilBuffer, bool vSync,
-          bool requireVertexShader20, int32_t multiSampleType);
+  // wnd: the window the device presents to.
+  TzelD3D(HWND wnd, const TzelD3DOptions& options);
   ~TzelD3D() override;
 
   void CreateFont(int32_t height);

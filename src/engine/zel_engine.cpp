@@ -72,10 +72,7 @@ int InputKeySlot(WPARAM virtualKey) {
   return -1;
 }
 
-TzelEngine::TzelEngine(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, bool trueColor,
-                       const std::string& caption, TFrameProc updateProc, TFrameProc renderProc, bool fullScreen,
-                       bool hardwareVertexProcessing, bool depthBuffer, bool stencilBuffer, bool vSync,
-                       bool requireVertexShader20, int32_t multiSampleType, DWORD windowStyle) {
+TzelEngine::TzelEngine(const TzelEngineOptions& options) {
   ShadowVolume = nullptr;
 
   Rendering = false;
@@ -87,25 +84,24 @@ TzelEngine::TzelEngine(HWND wnd, int32_t width, int32_t height, int32_t refreshR
   std::memset(&CurrentMouse, 0xFF, sizeof CurrentMouse);
   std::memset(&PreviousMouse, 0xFF, sizeof PreviousMouse);
 
-  Caption = caption;
-  Windowed = !fullScreen;
+  Caption = options.Caption;
+  Windowed = !options.Device.FullScreen;
   FullScreen = !Windowed;
   AppWindowed = Windowed;
   AppActive = true;
 
-  UpdateProc = updateProc;
-  RenderProc = renderProc;
-  FPSTextY = height / 8;
+  UpdateProc = options.UpdateProc;
+  RenderProc = options.RenderProc;
+  FPSTextY = options.Device.Height / 8;
   DemoTime = 0;
   FrameCount = 0;
   FPSStartTick = 0;
   LastTick = timeGetTime();
 
-  if (wnd != nullptr && Windowed) WindowHandle = wnd;
-  else CreateOwnWindow(width, height, windowStyle);
+  if (options.Window != nullptr && Windowed) WindowHandle = options.Window;
+  else CreateOwnWindow(options.Device.Width, options.Device.Height, options.WindowStyle);
 
-  D3D = new TzelD3D(WindowHandle, width, height, refreshRate, trueColor, FullScreen, hardwareVertexProcessing,
-                    depthBuffer, stencilBuffer, vSync, requireVertexShader20, multiSampleType);
+  D3D = new TzelD3D(WindowHandle, options.Device);
   if (TzelTimingReport::RequestedByEnvironment()) Timing = std::make_unique<TzelTimingReport>();
   if (D3D->Ok) {
     ShadowVolume = new TShadowVolume(D3D);

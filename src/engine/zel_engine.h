@@ -49,15 +49,21 @@ extern uint32_t LastChar;
 // The key slot of a virtual key (0..12), or -1 for keys outside the table.
 int InputKeySlot(WPARAM virtualKey);
 
+// How the engine starts: its window, the first scene's callbacks and the device.
+struct TzelEngineOptions {
+  // An existing window to draw into when windowed; null: the engine makes its own.
+  HWND Window = nullptr;
+  std::string Caption;
+  TFrameProc UpdateProc = nullptr;
+  TFrameProc RenderProc = nullptr;
+  TzelD3DOptions Device;
+  DWORD WindowStyle = 0;  // 0: DefaultWindowStyle
+};
+
 class TzelEngine : public TzelObject {
  public:
-  // wnd: an existing window to draw into when windowed (nullptr: the engine makes its
-  // own); windowStyle 0 selects the default windowed style. On failure Ok is false and
-  // ErrorText holds the device wrapper's text.
-  TzelEngine(HWND wnd, int32_t width, int32_t height, int32_t refreshRate, bool trueColor,
-             const std::string& caption, TFrameProc updateProc, TFrameProc renderProc, bool fullScreen,
-             bool hardwareVertexProcessing, bool depthBuffer, bool stencilBuffer, bool vSync,
-             bool requireVertexShader20, int32_t multiSampleType, DWORD windowStyle);
+  // On failure Ok is false and ErrorText holds the device wrapper's text.
+  explicit TzelEngine(const TzelEngineOptions& options);
   // Frees the shadow volume, then the device wrapper.
   ~TzelEngine() override;
 

@@ -17,7 +17,8 @@
 
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
 
 namespace {
 

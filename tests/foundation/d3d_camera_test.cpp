@@ -17,7 +17,7 @@ class CameraTest : public NullDeviceTest {
     wc.lpszClassName = "cam";
     RegisterClassExA(&wc);
     HWND window = CreateWindowExA(0, "cam", "t", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    d3d = std::make_unique<TzelD3D>(window, 640, 480, 0, true, false, true, true, false, false, true, 0);
+    d3d = std::make_unique<TzelD3D>(window, TzelD3DOptions{.Width = 640, .Height = 480});
     ASSERT_TRUE(d3d->Ok);
   }
   void TearDown() override {

@@ -32,8 +32,10 @@ class D3DCreateTest : public NullDeviceTest {
 
   void Create(bool fullScreen, bool stencil = false, bool vSync = true, bool trueColor = true, int32_t multiSample = 0,
               HWND wnd = nullptr) {
-    d3d = std::make_unique<TzelD3D>(wnd ? wnd : window, 800, 600, 75, trueColor, fullScreen, true, true, stencil,
-                                    vSync, true, multiSample);
+    d3d = std::make_unique<TzelD3D>(wnd ? wnd : window,
+                                    TzelD3DOptions{.Width = 800, .Height = 600, .RefreshRate = 75, .TrueColor = trueColor,
+                                                   .FullScreen = fullScreen, .StencilBuffer = stencil, .VSync = vSync,
+                                                   .MultiSampleType = multiSample});
   }
 
   std::vector<QvNullCall> Creates() const { return QvNull().CallsNamed("Direct3D.CreateDevice"); }

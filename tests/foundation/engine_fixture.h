@@ -28,8 +28,11 @@ class EngineTest : public NullDeviceTest {
   }
 
   void MakeEngine(bool fullScreen = false, bool stencil = false) {
-    Engine = new TzelEngine(nullptr, 800, 600, 0, true, "Quorvendalix", &Update, &Render, fullScreen, true, true,
-                            stencil, false, true, 0, 0);
+    Engine = new TzelEngine(
+        {.Caption = "Quorvendalix",
+         .UpdateProc = &Update,
+         .RenderProc = &Render,
+         .Device = {.Width = 800, .Height = 600, .FullScreen = fullScreen, .StencilBuffer = stencil}});
     QvNull().ClearCalls();
     events.clear();
   }

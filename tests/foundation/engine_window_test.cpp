@@ -60,8 +60,8 @@ TEST_F(EngineTest, DeviceFailureIsTheEnginesError) {
 }
 
 TEST_F(EngineTest, PaintDrawsAFrameOnceTheEngineExists) {
-  TzelEngine* made = new TzelEngine(nullptr, 800, 600, 0, true, "Quorvendalix", &Update, &Render, false, true, true,
-                                    false, false, true, 0, 0);
+  TzelEngine* made = new TzelEngine(
+      {.Caption = "Quorvendalix", .UpdateProc = &Update, .RenderProc = &Render, .Device = {.Width = 800, .Height = 600}});
   EXPECT_TRUE(events.empty()) << "the first paint comes before Engine is assigned";
   Engine = made;
   Send(WM_PAINT, 0);

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "demo/command_line.h"
+#include "demo/demo_options.h"
 #include "demo/entry.h"
-#include "demo/globals.h"
 #include "device_fixture.h"
 #include "engine/zel_error.h"
 #include "engine/zel_globals.h"

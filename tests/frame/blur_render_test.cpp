@@ -8,7 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
 #include "demo/post_effects.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
@@ -33,8 +34,8 @@ class BlurRenderTest : public ::testing::Test {
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     QvSetBackend(QvBackend::GL);
-    Engine = new TzelEngine(nullptr, kW, kH, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false, false,
-                            true, 0, 0);
+    Engine = new TzelEngine(
+        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = kW, .Height = kH}});
     ASSERT_TRUE(Engine->Ok) << "no OpenGL device: " << Engine->ErrorText;
     FrameCounter = 0;
     BlurLevel = 4.0f;

@@ -6,9 +6,12 @@
 
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
 #include "demo/post_effects.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_engine.h"
+#include "engine/zel_release.h"
 #include "engine/zel_render_target.h"
 #include "engine/zel_sprite.h"
 #include "platform/d3d9/null/null_args.h"
@@ -27,8 +30,8 @@ class FrameTest : public ::testing::Test {
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     guard_.Start();
-    Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
-                            false, true, 0, 0);
+    Engine = new TzelEngine(
+        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
     FrameCounter = 0;
     PostProcess = false;

@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
+#include "demo/loading_state.h"
 #include "demo/part1.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_resource.h"
@@ -54,8 +57,8 @@ class OverlayLayoutTest : public ::testing::Test {
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     QvSetBackend(QvBackend::GL);
-    Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
-                            false, true, 0, 0);
+    Engine = new TzelEngine(
+        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});
     ASSERT_TRUE(Engine->Ok) << "no OpenGL device: " << Engine->ErrorText;
     const char* dir = std::getenv("QV_RUNTIME_DIR");
     const std::string archive = std::string(dir ? dir : ".") + "/Quorvendalix.zlr";

@@ -85,8 +85,8 @@ class ScreenshotRenderTest : public ::testing::Test {
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     QvSetBackend(QvBackend::GL);
-    Engine = new TzelEngine(nullptr, 160, 120, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false, false,
-                            true, 0, 0);
+    Engine = new TzelEngine(
+        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = 160, .Height = 120}});
     ASSERT_TRUE(Engine->Ok) << "no OpenGL device: " << Engine->ErrorText;
   }
   void TearDown() override {

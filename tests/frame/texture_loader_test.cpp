@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "demo/loading_state.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_resource.h"
 #include "frame_fixture.h"

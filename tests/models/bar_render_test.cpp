@@ -83,8 +83,10 @@ class BarRenderTest : public ::testing::Test {
     // The device wrapper is made on the null backend, then handed the OpenGL test device.
     QvSetBackend(QvBackend::Null);
     static char windowStandIn;
-    d3d_ = std::make_unique<TzelD3D>(reinterpret_cast<HWND>(&windowStandIn), kW, kH, 60, true, false, false, true,
-                                     false, false, false, 0);
+    d3d_ = std::make_unique<TzelD3D>(
+        reinterpret_cast<HWND>(&windowStandIn),
+        TzelD3DOptions{.Width = kW, .Height = kH, .RefreshRate = 60, .HardwareVertexProcessing = false,
+                       .RequireVertexShader20 = false});
     ASSERT_NE(d3d_->D3DDevice, nullptr);
     nullDevice_ = d3d_->D3DDevice;
     gl_ = QvMakeTestGlDevice(kW, kH);

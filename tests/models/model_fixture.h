@@ -22,7 +22,10 @@ class ModelTest : public ::testing::Test {
     QvNull().Reset();
     // The null device wants some window; it never looks inside it.
     static char windowStandIn;
-    d3d_ = std::make_unique<TzelD3D>(reinterpret_cast<HWND>(&windowStandIn), 640, 480, 60, true, false, false, true, false, false, false, 0);
+    d3d_ = std::make_unique<TzelD3D>(
+        reinterpret_cast<HWND>(&windowStandIn),
+        TzelD3DOptions{.Width = 640, .Height = 480, .RefreshRate = 60, .HardwareVertexProcessing = false,
+                       .RequireVertexShader20 = false});
     ASSERT_NE(d3d_->D3DDevice, nullptr) << d3d_->ErrorText;
     QvNull().ClearCalls();
   }

@@ -13,7 +13,8 @@ constexpr int kViewW = 160, kViewH = 120;
 
 inline std::unique_ptr<TzelD3D> MakeGlD3D() {
   QvSetBackend(QvBackend::GL);
-  auto d3d = std::make_unique<TzelD3D>(nullptr, 640, 480, 60, true, false, true, true, false, false, false, 0);
+  auto d3d = std::make_unique<TzelD3D>(
+      nullptr, TzelD3DOptions{.Width = 640, .Height = 480, .RefreshRate = 60, .RequireVertexShader20 = false});
   if (!d3d->D3DDevice) return nullptr;
   const D3DVIEWPORT9 viewport{0, 0, kViewW, kViewH, 0.0f, 1.0f};
   d3d->D3DDevice->SetViewport(&viewport);

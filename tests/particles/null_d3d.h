@@ -14,7 +14,10 @@ inline std::unique_ptr<TzelD3D> MakeNullD3D(const std::function<void(QvNullAdapt
   if (adjust) adjust(QvNull().adapters.at(0));
   // The null device only checks that a window is given.
   static char windowStandIn;
-  auto d3d = std::make_unique<TzelD3D>(reinterpret_cast<HWND>(&windowStandIn), 800, 600, 60, true, false, false, true, false, false, false, 0);
+  auto d3d = std::make_unique<TzelD3D>(
+      reinterpret_cast<HWND>(&windowStandIn),
+      TzelD3DOptions{.Width = 800, .Height = 600, .RefreshRate = 60, .HardwareVertexProcessing = false,
+                     .RequireVertexShader20 = false});
   if (d3d->D3DDevice) d3d->D3DDevice->BeginScene();
   QvNull().ClearCalls();
   return d3d;

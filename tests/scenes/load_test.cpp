@@ -34,8 +34,10 @@ class LoadTest : public ::testing::Test {
     QvNull().Reset();
     liveBefore_ = QvNull().LiveTotal();
     clock_ = std::make_unique<QvVirtualClock>(5000);
-    Engine = new TzelEngine(nullptr, 800, 600, 0, true, "Quorvendalix", Part1Update, Part1Render, false, true, true,
-                            false, false, true, 0, 0);
+    Engine = new TzelEngine({.Caption = "Quorvendalix",
+                             .UpdateProc = Part1Update,
+                             .RenderProc = Part1Render,
+                             .Device = {.Width = 800, .Height = 600}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
     CurrentPart = 1;
     SceneStep = 0;

@@ -20,11 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "demo/globals.h"
+#include "demo/demo_options.h"
+#include "demo/frame_state.h"
+#include "demo/loading_state.h"
 #include "demo/post_effects.h"
+#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
+#include "engine/zel_release.h"
 #include "engine/zel_resource.h"
 #include "engine/zel_sprite.h"
 #include "platform/d3d9/null/null_device.h"
@@ -134,8 +138,8 @@ class SceneTest : public ::testing::Test {
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     guard_.Start();
-    Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
-                            false, true, 0, 0);
+    Engine = new TzelEngine(
+        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
     ResetSharedState();
     WriteArchive(omit);

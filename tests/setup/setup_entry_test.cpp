@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_options.h"
 #include "demo/entry.h"
-#include "demo/globals.h"
 #include "demo/setup.h"
 #include "device_fixture.h"
 

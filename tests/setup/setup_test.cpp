@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "demo/command_line.h"
-#include "demo/globals.h"
+#include "demo/demo_options.h"
 #include "demo/setup.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/null/null_device.h"

@@ -101,4 +101,13 @@ void HorizontalGradient(cairo_t* cr, double x0, double x1, const Rgba& left, con
   cairo_pattern_destroy(p);
 }
 
+void RadialGradient(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1, const Rgba& inner,
+                    const Rgba& outer) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1);
+  cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
+  cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
 }  // namespace art

@@ -46,5 +46,8 @@ void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
 // A vertical linear gradient source from top colour to bottom colour over [y0, y1].
 void VerticalGradient(cairo_t* cr, double y0, double y1, const Rgba& top, const Rgba& bottom);
 void HorizontalGradient(cairo_t* cr, double x0, double x1, const Rgba& left, const Rgba& right);
+// A radial gradient source from the inner circle's colour to the outer circle's.
+void RadialGradient(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1, const Rgba& inner,
+                    const Rgba& outer);
 
 }  // namespace art

@@ -89,12 +89,8 @@ Image MakeGroupLogo() {
   auto draw = [](cairo_t* cr) {
     // The emblem: an earthworm wriggling across a green disc.
     cairo_arc(cr, 32, 32, 27, 0, 2 * M_PI);
-    cairo_pattern_t* disc = cairo_pattern_create_radial(24, 22, 4, 32, 32, 28);
-    cairo_pattern_add_color_stop_rgb(disc, 0, 0.55, 0.9, 0.35);
-    cairo_pattern_add_color_stop_rgb(disc, 1, 0.1, 0.45, 0.15);
-    cairo_set_source(cr, disc);
+    RadialGradient(cr, 24, 22, 4, 32, 32, 28, Rgba{0.55, 0.9, 0.35}, Rgba{0.1, 0.45, 0.15});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(disc);
     cairo_set_line_width(cr, 3);
     SetColor(cr, Hex(0x0A2A0C));
     cairo_stroke(cr);
@@ -134,12 +130,8 @@ Image MakeEventLogo() {
     SetColor(cr, Hex(0x2A0A3A));
     cairo_fill(cr);
     Star(cr, 32, 32, 26, 18.5, 12, 0.1);
-    cairo_pattern_t* burst = cairo_pattern_create_radial(28, 26, 2, 32, 32, 28);
-    cairo_pattern_add_color_stop_rgb(burst, 0, 1.0, 0.9, 0.3);
-    cairo_pattern_add_color_stop_rgb(burst, 1, 1.0, 0.45, 0.05);
-    cairo_set_source(cr, burst);
+    RadialGradient(cr, 28, 26, 2, 32, 32, 28, Rgba{1.0, 0.9, 0.3}, Rgba{1.0, 0.45, 0.05});
     cairo_fill(cr);
-    cairo_pattern_destroy(burst);
     Lettering initial;
     initial.font.size = 40;
     initial.fill = Hex(0x2A0A3A);

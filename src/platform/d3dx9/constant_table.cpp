@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/d3dx9/ref_counted.h"
+#include "platform/d3d9/ref_counted.h"
 
 namespace {
 

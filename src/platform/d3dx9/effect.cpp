@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
+#include "platform/d3d9/ref_counted.h"
 #include "platform/d3d9/shader_link_check.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/d3dx_buffer.h"
 #include "platform/d3dx9/effect_desc.h"
-#include "platform/d3dx9/ref_counted.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/d3d9/ref_counted.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/font_face.h"
-#include "platform/d3dx9/ref_counted.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/d3d9/ref_counted.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/ref_counted.h"
 #include "platform/d3dx9/saved_device_state.h"
 
 namespace {

@@ -266,6 +266,14 @@ void Toggle(GLenum cap, bool on, int* shadow) {
   else glDisable(cap);
   *shadow = int(on);
 }
+
+// Takes the wanted values into the shadow when they differ; true when OpenGL must be told.
+template <typename T, size_t N>
+bool Adopt(const T (&want)[N], T (&shadow)[N]) {
+  if (std::equal(want, want + N, shadow)) return false;
+  std::copy(want, want + N, shadow);
+  return true;
+}
 }  // namespace
 
 // The raster state the render states and the target ask for.
@@ -320,29 +328,16 @@ void GlDevice::ApplyRaster() {
 // Sends only the raster state that differs from what OpenGL has (see RasterShadow).
 void GlDevice::SendRaster(const QvGlRaster& w) {
   RasterShadow& g = raster_;
-  if (std::memcmp(w.viewport, g.viewport, sizeof w.viewport) != 0) {
-    glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
-    std::memcpy(g.viewport, w.viewport, sizeof w.viewport);
-  }
-  if (g.depthRange[0] != w.depthRange[0] || g.depthRange[1] != w.depthRange[1]) {
-    glDepthRange(w.depthRange[0], w.depthRange[1]);
-    g.depthRange[0] = w.depthRange[0];
-    g.depthRange[1] = w.depthRange[1];
-  }
+  if (Adopt(w.viewport, g.viewport)) glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
+  if (Adopt(w.depthRange, g.depthRange)) glDepthRange(w.depthRange[0], w.depthRange[1]);
   Toggle(GL_DEPTH_TEST, w.depthTest != 0, &g.depthTest);
   if (w.depthTest && g.depthFunc != w.depthFunc) glDepthFunc(g.depthFunc = w.depthFunc);
   if (g.depthMask != w.depthMask) glDepthMask((g.depthMask = w.depthMask) != 0 ? GL_TRUE : GL_FALSE);
   Toggle(GL_BLEND, w.blend != 0, &g.blend);
   if (w.blend) {
-    if (std::memcmp(w.blendFunc, g.blendFunc, sizeof w.blendFunc) != 0) {
+    if (Adopt(w.blendFunc, g.blendFunc))
       glBlendFuncSeparate(w.blendFunc[0], w.blendFunc[1], w.blendFunc[2], w.blendFunc[3]);
-      std::memcpy(g.blendFunc, w.blendFunc, sizeof w.blendFunc);
-    }
-    if (w.blendOp[0] != g.blendOp[0] || w.blendOp[1] != g.blendOp[1]) {
-      glBlendEquationSeparate(w.blendOp[0], w.blendOp[1]);
-      g.blendOp[0] = w.blendOp[0];
-      g.blendOp[1] = w.blendOp[1];
-    }
+    if (Adopt(w.blendOp, g.blendOp)) glBlendEquationSeparate(w.blendOp[0], w.blendOp[1]);
   }
   Toggle(GL_CULL_FACE, w.cull != 0, &g.cull);
   if (w.cull && g.cullFace != w.cullFace) glCullFace(g.cullFace = w.cullFace);
@@ -353,14 +348,9 @@ void GlDevice::SendRaster(const QvGlRaster& w) {
   }
   Toggle(GL_STENCIL_TEST, w.stencilTest != 0, &g.stencilTest);
   if (w.stencilTest) {
-    if (std::memcmp(w.stencilFunc, g.stencilFunc, sizeof w.stencilFunc) != 0) {
+    if (Adopt(w.stencilFunc, g.stencilFunc))
       glStencilFunc(w.stencilFunc[0], static_cast<GLint>(w.stencilFunc[1]), w.stencilFunc[2]);
-      std::memcpy(g.stencilFunc, w.stencilFunc, sizeof w.stencilFunc);
-    }
-    if (std::memcmp(w.stencilOp, g.stencilOp, sizeof w.stencilOp) != 0) {
-      glStencilOp(w.stencilOp[0], w.stencilOp[1], w.stencilOp[2]);
-      std::memcpy(g.stencilOp, w.stencilOp, sizeof w.stencilOp);
-    }
+    if (Adopt(w.stencilOp, g.stencilOp)) glStencilOp(w.stencilOp[0], w.stencilOp[1], w.stencilOp[2]);
     if (!g.stencilWriteKnown || g.stencilWrite != w.stencilWrite) {
       glStencilMask(g.stencilWrite = w.stencilWrite);
       g.stencilWriteKnown = true;

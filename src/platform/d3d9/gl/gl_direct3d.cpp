@@ -9,6 +9,7 @@
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/gl/gl_formats.h"
+#include "platform/d3d9/ref_counted.h"
 
 // What an OpenGL 3.3 core context offers, in the terms of the device interface.
 void QvFillGlCaps(D3DCAPS9* caps) {
@@ -39,15 +40,8 @@ void QvFillGlCaps(D3DCAPS9* caps) {
 
 namespace {
 
-class GlDirect3D final : public IDirect3D9 {
+class GlDirect3D final : public QvRefCounted<IDirect3D9> {
  public:
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   UINT GetAdapterCount() override { return 1; }
 
   UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
@@ -136,7 +130,6 @@ class GlDirect3D final : public IDirect3D9 {
     return modes;
   }
 
-  ULONG refs_ = 1;
   bool startedVideo_ = false;
 };
 

@@ -388,54 +388,34 @@ HRESULT GlBufferStore::Unlock() {
   return D3D_OK;
 }
 
-GlVertexBuffer::GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : GlResource<IDirect3DVertexBuffer9>(device), store_(length, usage) {
-  desc_ = {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
+template <class Interface, class Desc, D3DRESOURCETYPE Type>
+GlBuffer<Interface, Desc, Type>::GlBuffer(GlDevice* device, const Desc& desc)
+    : GlResource<Interface>(device), store_(desc.Size, desc.Usage), desc_(desc) {}
+
+template <class Interface, class Desc, D3DRESOURCETYPE Type>
+GlBuffer<Interface, Desc, Type>::~GlBuffer() {
+  this->device_->MakeCurrent();
+  this->device_->ForgetBuffer(Id());
 }
 
-GlVertexBuffer::~GlVertexBuffer() {
-  device_->MakeCurrent();
-  device_->ForgetBuffer(Id());
-}
-
-HRESULT GlVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
-  device_->MakeCurrent();  // the lock may read the buffer back
+template <class Interface, class Desc, D3DRESOURCETYPE Type>
+HRESULT GlBuffer<Interface, Desc, Type>::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  this->device_->MakeCurrent();  // the lock may read the buffer back
   return store_.Lock(offset, size, data, flags);
 }
 
-HRESULT GlVertexBuffer::Unlock() {
-  device_->MakeCurrent();
+template <class Interface, class Desc, D3DRESOURCETYPE Type>
+HRESULT GlBuffer<Interface, Desc, Type>::Unlock() {
+  this->device_->MakeCurrent();
   return store_.Unlock();
 }
 
-HRESULT GlVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+template <class Interface, class Desc, D3DRESOURCETYPE Type>
+HRESULT GlBuffer<Interface, Desc, Type>::GetDesc(Desc* desc) {
   if (desc == nullptr) return D3DERR_INVALIDCALL;
   *desc = desc_;
   return D3D_OK;
 }
 
-GlIndexBuffer::GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : GlResource<IDirect3DIndexBuffer9>(device), store_(length, usage) {
-  desc_ = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
-}
-
-GlIndexBuffer::~GlIndexBuffer() {
-  device_->MakeCurrent();
-  device_->ForgetBuffer(Id());
-}
-
-HRESULT GlIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
-  device_->MakeCurrent();  // the lock may read the buffer back
-  return store_.Lock(offset, size, data, flags);
-}
-
-HRESULT GlIndexBuffer::Unlock() {
-  device_->MakeCurrent();
-  return store_.Unlock();
-}
-
-HRESULT GlIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-  if (desc == nullptr) return D3DERR_INVALIDCALL;
-  *desc = desc_;
-  return D3D_OK;
-}
+template class GlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER>;
+template class GlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER>;

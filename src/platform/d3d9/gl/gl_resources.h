@@ -238,35 +238,34 @@ class GlBufferStore {
   DWORD lockFlags_ = 0;
 };
 
-class GlVertexBuffer final : public GlResource<IDirect3DVertexBuffer9> {
+// A vertex or index buffer: its description and the GL buffer store that holds its bytes.
+template <class Interface, class Desc, D3DRESOURCETYPE Type>
+class GlBuffer : public GlResource<Interface> {
  public:
-  GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-  ~GlVertexBuffer() override;
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+  GlBuffer(GlDevice* device, const Desc& desc);
+  ~GlBuffer() override;
+  D3DRESOURCETYPE GetType() override { return Type; }
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
   HRESULT Unlock() override;
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+  HRESULT GetDesc(Desc* desc) override;
   GLuint Id() const { return store_.Id(); }
 
- private:
+ protected:
   GlBufferStore store_;
-  D3DVERTEXBUFFER_DESC desc_{};
+  Desc desc_{};
 };
 
-class GlIndexBuffer final : public GlResource<IDirect3DIndexBuffer9> {
+class GlVertexBuffer final : public GlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER> {
  public:
-  GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-  ~GlIndexBuffer() override;
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-  HRESULT Unlock() override;
-  HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-  GLuint Id() const { return store_.Id(); }
-  D3DFORMAT Format() const { return desc_.Format; }
+  GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+      : GlBuffer(device, {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}) {}
+};
 
- private:
-  GlBufferStore store_;
-  D3DINDEXBUFFER_DESC desc_{};
+class GlIndexBuffer final : public GlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER> {
+ public:
+  GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+      : GlBuffer(device, {format, D3DRTYPE_INDEXBUFFER, usage, pool, length}) {}
+  D3DFORMAT Format() const { return desc_.Format; }
 };
 
 // ---------------------------------------------------------------------------------------

@@ -41,6 +41,60 @@ UINT VerticesPerPrimitive(D3DPRIMITIVETYPE type, UINT count) {
   }
 }
 
+// The vertex and pixel shader calls differ only in their stage, their slot and the size
+// of their constant file; these do the work for both.
+
+// Makes a shader object from a packed shader of the wanted stage; other words are refused.
+template <typename Shader>
+HRESULT CreateShader(const char* call, QvShaderStage wanted, QvNullKind kind, const DWORD* function,
+                     Shader** shader) {
+  QvShaderStage stage{};
+  std::string source;
+  bool ok = shader && function && QvUnpackShader(function, 0, &stage, &source) && stage == wanted;
+  HRESULT hr = Log(call, {Ptr(function), Ptr(shader)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  if (SUCCEEDED(hr)) *shader = MakeObject<NullShader<Shader>>(kind, source);
+  return hr;
+}
+
+template <typename Shader>
+HRESULT SetShader(const char* call, Shader*& slot, Shader* shader) {
+  HRESULT hr = Log(call, {Obj(shader)});
+  if (SUCCEEDED(hr)) Hold(slot, shader);
+  return hr;
+}
+
+template <typename Shader>
+HRESULT GetShader(const char* call, Shader* held, Shader** shader) {
+  HRESULT hr = Log(call, {Ptr(shader)}, shader ? D3D_OK : D3DERR_INVALIDCALL);
+  return FAILED(hr) ? hr : HandOut(held, shader);
+}
+
+// A constant file holds registers of four floats; a range past its end is refused whole.
+template <size_t Floats4>
+bool ConstantRangeOk(const float* data, UINT startRegister, UINT vector4fCount) {
+  constexpr UINT registers = static_cast<UINT>(Floats4 / 4);
+  return data && startRegister <= registers && vector4fCount <= registers - startRegister;
+}
+
+template <size_t Floats4>
+HRESULT SetConstants(const char* call, std::array<float, Floats4>& file, UINT startRegister, const float* data,
+                     UINT vector4fCount) {
+  bool ok = ConstantRangeOk<Floats4>(data, startRegister, vector4fCount);
+  HRESULT hr = Log(call, {U(startRegister), ok ? Floats(data, vector4fCount * 4) : Ptr(data), U(vector4fCount)},
+                   ok ? D3D_OK : D3DERR_INVALIDCALL);
+  if (SUCCEEDED(hr)) std::copy_n(data, vector4fCount * 4, file.begin() + startRegister * 4);
+  return hr;
+}
+
+template <size_t Floats4>
+HRESULT GetConstants(const char* call, const std::array<float, Floats4>& file, UINT startRegister, float* data,
+                     UINT vector4fCount) {
+  bool ok = ConstantRangeOk<Floats4>(data, startRegister, vector4fCount);
+  HRESULT hr = Log(call, {U(startRegister), Ptr(data), U(vector4fCount)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  if (SUCCEEDED(hr)) std::copy_n(file.begin() + startRegister * 4, vector4fCount * 4, data);
+  return hr;
+}
+
 }  // namespace
 
 NullDevice::NullDevice(const D3DPRESENT_PARAMETERS& params, const D3DCAPS9& caps, const D3DDISPLAYMODE& mode)
@@ -432,73 +486,43 @@ HRESULT NullDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
 }
 
 HRESULT NullDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
-  QvShaderStage stage{};
-  std::string source;
-  bool ok = shader && function && QvUnpackShader(function, 0, &stage, &source) && stage == QvShaderStage::Vertex;
-  HRESULT hr = Log("CreateVertexShader", {Ptr(function), Ptr(shader)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) *shader = MakeObject<NullShader<IDirect3DVertexShader9>>(QvNullKind::VertexShader, source);
-  return hr;
+  return CreateShader("CreateVertexShader", QvShaderStage::Vertex, QvNullKind::VertexShader, function, shader);
 }
 
 HRESULT NullDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
-  HRESULT hr = Log("SetVertexShader", {Obj(shader)});
-  if (SUCCEEDED(hr)) Hold(vertexShader_, shader);
-  return hr;
+  return SetShader("SetVertexShader", vertexShader_, shader);
 }
 
 HRESULT NullDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
-  HRESULT hr = Log("GetVertexShader", {Ptr(shader)}, shader ? D3D_OK : D3DERR_INVALIDCALL);
-  return FAILED(hr) ? hr : HandOut(vertexShader_, shader);
+  return GetShader("GetVertexShader", vertexShader_, shader);
 }
 
 HRESULT NullDevice::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
-  bool ok = data && startRegister <= VertexConstants && vector4fCount <= VertexConstants - startRegister;
-  HRESULT hr = Log("SetVertexShaderConstantF", {U(startRegister), ok ? Floats(data, vector4fCount * 4) : Ptr(data), U(vector4fCount)},
-                   ok ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) std::copy_n(data, vector4fCount * 4, vertexConstants_.begin() + startRegister * 4);
-  return hr;
+  return SetConstants("SetVertexShaderConstantF", vertexConstants_, startRegister, data, vector4fCount);
 }
 
 HRESULT NullDevice::GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) {
-  bool ok = data && startRegister <= VertexConstants && vector4fCount <= VertexConstants - startRegister;
-  HRESULT hr = Log("GetVertexShaderConstantF", {U(startRegister), Ptr(data), U(vector4fCount)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) std::copy_n(vertexConstants_.begin() + startRegister * 4, vector4fCount * 4, data);
-  return hr;
+  return GetConstants("GetVertexShaderConstantF", vertexConstants_, startRegister, data, vector4fCount);
 }
 
 HRESULT NullDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
-  QvShaderStage stage{};
-  std::string source;
-  bool ok = shader && function && QvUnpackShader(function, 0, &stage, &source) && stage == QvShaderStage::Pixel;
-  HRESULT hr = Log("CreatePixelShader", {Ptr(function), Ptr(shader)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) *shader = MakeObject<NullShader<IDirect3DPixelShader9>>(QvNullKind::PixelShader, source);
-  return hr;
+  return CreateShader("CreatePixelShader", QvShaderStage::Pixel, QvNullKind::PixelShader, function, shader);
 }
 
 HRESULT NullDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
-  HRESULT hr = Log("SetPixelShader", {Obj(shader)});
-  if (SUCCEEDED(hr)) Hold(pixelShader_, shader);
-  return hr;
+  return SetShader("SetPixelShader", pixelShader_, shader);
 }
 
 HRESULT NullDevice::GetPixelShader(IDirect3DPixelShader9** shader) {
-  HRESULT hr = Log("GetPixelShader", {Ptr(shader)}, shader ? D3D_OK : D3DERR_INVALIDCALL);
-  return FAILED(hr) ? hr : HandOut(pixelShader_, shader);
+  return GetShader("GetPixelShader", pixelShader_, shader);
 }
 
 HRESULT NullDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
-  bool ok = data && startRegister <= PixelConstants && vector4fCount <= PixelConstants - startRegister;
-  HRESULT hr = Log("SetPixelShaderConstantF", {U(startRegister), ok ? Floats(data, vector4fCount * 4) : Ptr(data), U(vector4fCount)},
-                   ok ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) std::copy_n(data, vector4fCount * 4, pixelConstants_.begin() + startRegister * 4);
-  return hr;
+  return SetConstants("SetPixelShaderConstantF", pixelConstants_, startRegister, data, vector4fCount);
 }
 
 HRESULT NullDevice::GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) {
-  bool ok = data && startRegister <= PixelConstants && vector4fCount <= PixelConstants - startRegister;
-  HRESULT hr = Log("GetPixelShaderConstantF", {U(startRegister), Ptr(data), U(vector4fCount)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) std::copy_n(pixelConstants_.begin() + startRegister * 4, vector4fCount * 4, data);
-  return hr;
+  return GetConstants("GetPixelShaderConstantF", pixelConstants_, startRegister, data, vector4fCount);
 }
 
 }  // namespace qvnull

@@ -212,32 +212,24 @@ HRESULT BufferMemory::Unlock(const char* name, uint32_t id) {
   return hr;
 }
 
-NullVertexBuffer::NullVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : Counted(QvNullKind::VertexBuffer), BufferMemory(length, usage, pool), fvf_(fvf) {}
-
-HRESULT NullVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
-  return BufferMemory::Lock("VertexBuffer.Lock", Id(), offset, size, data, flags);
+template <typename Interface, typename Desc>
+HRESULT NullBuffer<Interface, Desc>::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  return BufferMemory::Lock((name_ + ".Lock").c_str(), this->Id(), offset, size, data, flags);
 }
-HRESULT NullVertexBuffer::Unlock() { return BufferMemory::Unlock("VertexBuffer.Unlock", Id()); }
 
-HRESULT NullVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
-  HRESULT hr = Log("VertexBuffer.GetDesc", {IdArg(Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) *desc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage_, pool_, length_, fvf_};
+template <typename Interface, typename Desc>
+HRESULT NullBuffer<Interface, Desc>::Unlock() {
+  return BufferMemory::Unlock((name_ + ".Unlock").c_str(), this->Id());
+}
+
+template <typename Interface, typename Desc>
+HRESULT NullBuffer<Interface, Desc>::GetDesc(Desc* desc) {
+  HRESULT hr = Log(name_ + ".GetDesc", {IdArg(this->Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
+  if (SUCCEEDED(hr)) *desc = desc_;
   return hr;
 }
 
-NullIndexBuffer::NullIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Counted(QvNullKind::IndexBuffer), BufferMemory(length, usage, pool), format_(format) {}
-
-HRESULT NullIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
-  return BufferMemory::Lock("IndexBuffer.Lock", Id(), offset, size, data, flags);
-}
-HRESULT NullIndexBuffer::Unlock() { return BufferMemory::Unlock("IndexBuffer.Unlock", Id()); }
-
-HRESULT NullIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-  HRESULT hr = Log("IndexBuffer.GetDesc", {IdArg(Id()), Ptr(desc)}, desc ? D3D_OK : D3DERR_INVALIDCALL);
-  if (SUCCEEDED(hr)) *desc = D3DINDEXBUFFER_DESC{format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, length_};
-  return hr;
-}
+template class NullBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
+template class NullBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
 
 }  // namespace qvnull

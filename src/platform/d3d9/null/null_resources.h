@@ -111,34 +111,36 @@ class BufferMemory {
   std::vector<uint8_t> bits_;
 };
 
-class NullVertexBuffer : public Counted<IDirect3DVertexBuffer9>, public BufferMemory {
+// A vertex or index buffer: its description, and the name its calls are logged under.
+template <typename Interface, typename Desc>
+class NullBuffer : public Counted<Interface>, public BufferMemory {
  public:
-  NullVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+  NullBuffer(QvNullKind kind, const char* name, const Desc& desc)
+      : Counted<Interface>(kind), BufferMemory(desc.Size, desc.Usage, desc.Pool), name_(name), desc_(desc) {}
+  D3DRESOURCETYPE GetType() override { return desc_.Type; }
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
   HRESULT Unlock() override;
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+  HRESULT GetDesc(Desc* desc) override;
 
  protected:
   void Free() override { BufferMemory::Free(); }
 
  private:
-  DWORD fvf_;
+  std::string name_;
+  Desc desc_;
 };
 
-class NullIndexBuffer : public Counted<IDirect3DIndexBuffer9>, public BufferMemory {
+class NullVertexBuffer : public NullBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC> {
  public:
-  NullIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-  HRESULT Unlock() override;
-  HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+  NullVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+      : NullBuffer(QvNullKind::VertexBuffer, "VertexBuffer",
+                   {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}) {}
+};
 
- protected:
-  void Free() override { BufferMemory::Free(); }
-
- private:
-  D3DFORMAT format_;
+class NullIndexBuffer : public NullBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC> {
+ public:
+  NullIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+      : NullBuffer(QvNullKind::IndexBuffer, "IndexBuffer", {format, D3DRTYPE_INDEXBUFFER, usage, pool, length}) {}
 };
 
 template <typename Interface>

@@ -1,5 +1,5 @@
-// Reference counting for the helper objects: one reference held by the creator, freed
-// when the last Release drops the count to zero.
+// Reference counting for the objects the platform layer hands out: one reference held by
+// the creator, freed when the last Release drops the count to zero.
 #pragma once
 
 #include "platform/d3d9/device.h"

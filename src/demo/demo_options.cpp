@@ -1,5 +1,4 @@
-// The demo options the setup flow writes, so its tests need no other part of the demo.
-#include "demo/globals.h"
+#include "demo/demo_options.h"
 
 int32_t ScreenWidth = 0;
 int32_t ScreenHeight = 0;
