@@ -26,6 +26,7 @@ class FrameTest : public ::testing::Test {
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
+    QvSetBackend(QvBackend::Null);
     guard_.Start();
     Engine = new TzelEngine(nullptr, width, height, 0, true, "Quorvendalix", Idle, Idle, false, true, true, false,
                             false, true, 0, 0);
