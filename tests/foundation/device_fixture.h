@@ -9,6 +9,7 @@ class NullDeviceTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    QvSetBackend(QvBackend::Null);
     guard_.Start();
   }
 

@@ -137,6 +137,7 @@ class SceneTest : public ::testing::Test {
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
+    QvSetBackend(QvBackend::Null);
     guard_.Start();
     Engine = new TzelEngine(
         {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});

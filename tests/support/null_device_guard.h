@@ -4,17 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/d3d9/device.h"
 #include "platform/d3d9/null/null_device.h"
 
 namespace qvtest {
 
 class NullDeviceGuard {
  public:
-  // Selects the null backend and resets it (default adapter, no failures, empty log); the
-  // objects alive now are the baseline.
+  // Resets the null backend (default adapter, no failures, empty log); the objects alive
+  // now are the baseline. Fixtures that go through Direct3DCreate9 select the backend first.
   void Start() {
-    QvSetBackend(QvBackend::Null);
     QvNull().Reset();
     liveBefore_ = QvNull().LiveTotal();
     extraBefore_ = QvNull().ExtraReleases();

@@ -26,7 +26,7 @@ struct QvNullArg {
   uint64_t unsignedValue = 0;  // Unsigned, Color
   int64_t signedValue = 0;     // Signed
   float floatValue = 0.0f;     // Float
-  const void* pointer = nullptr;  // Pointer, Object (the IQvUnknown the caller passed)
+  const void* pointer = nullptr;  // Pointer, Object (as passed; for comparing only, it may be gone)
   std::vector<float> floats;      // Floats (a matrix is 16 of them, row by row)
   operator std::string() const { return text; }
 };
