@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/d3dx9/image_decode.h"
+#include "platform/picture/image_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QvImageLimits limits;
