@@ -15,6 +15,7 @@
 #include "demo/part5.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_globals.h"
+#include "platform/d3d9/device_report.h"
 
 void ResetDemoForReplay() {
   CurrentPart = 1;
@@ -74,5 +75,21 @@ void ReportLoopMemory(int loop) {
   const struct mallinfo2 heap = mallinfo2();
   std::fprintf(stderr, "loop %d ended: peak memory %s, resident %s, heap in use %zu kB (%zu kB of it in own mappings)\n",
                loop, trim(peak).c_str(), trim(resident).c_str(), (heap.uordblks + heap.hblkhd) / 1024, heap.hblkhd / 1024);
+  std::fflush(stderr);
+}
+
+void ReportReloadMemory(const char* stage) {
+  if (std::getenv("QV_TIMING") == nullptr) return;
+  std::ifstream status("/proc/self/status");
+  std::string line, resident = "?";
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) resident = line.substr(line.find_first_not_of(" \t", 6));
+  const struct mallinfo2 heap = mallinfo2();
+  const QvGlObjectCounts gl = QvLiveGlObjects();
+  std::fprintf(stderr,
+               "reload %s: resident %s, heap in use %zu kB; GL objects: %u textures, %u buffers, %u framebuffers, "
+               "%u vertex arrays, %u programs\n",
+               stage, resident.c_str(), (heap.uordblks + heap.hblkhd) / 1024, gl.textures, gl.buffers, gl.framebuffers,
+               gl.vertexArrays, gl.programs);
   std::fflush(stderr);
 }
