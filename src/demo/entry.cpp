@@ -58,8 +58,10 @@ void RunWithEngine(const DemoSteps& steps) {
         ReportLoopMemory(loop);
         steps.Unload();
         ResetDemoForReplay();
+        ReportReloadMemory("unloaded");
         Engine->SetScene(steps.FirstUpdate, steps.FirstRender);
         steps.Load();
+        ReportReloadMemory("loaded");
         Engine->Run();
       }
     }

@@ -17,6 +17,7 @@
 #include "demo/shared_slots.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_globals.h"
+#include "platform/d3d9/device_report.h"
 
 void ResetDemoForReplay() {
   CurrentPart = 1;
@@ -66,15 +67,39 @@ void ResetDemoForReplay() {
 void ReportLoopMemory(int loop) {
   if (std::getenv("QV_TIMING") == nullptr) return;
   std::ifstream status("/proc/self/status");
-  std::string line, peak = "?", resident = "?";
+  std::string line;
+  long peak = -1, resident = -1;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) peak = line.substr(6);
-    if (line.rfind("VmRSS:", 0) == 0) resident = line.substr(6);
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+    if (line.rfind("VmRSS:", 0) == 0) resident = std::atol(line.c_str() + 6);
   }
-  auto trim = [](std::string text) { return text.erase(0, text.find_first_not_of(" \t")); };
+  // The process's peak is the largest of every loop's own peak: the kernel's mark is set
+  // back to the resident memory after each report, so that the next loop's peak (its
+  // unload, load and play) is seen on its own and can be held against the loop before.
+  static long lifetimePeak = -1;
+  if (peak > lifetimePeak) lifetimePeak = peak;
   // The heap in use tells a leak (it grows) from memory the allocator keeps for reuse.
   const struct mallinfo2 heap = mallinfo2();
-  std::fprintf(stderr, "loop %d ended: peak memory %s, resident %s, heap in use %zu kB (%zu kB of it in own mappings)\n",
-               loop, trim(peak).c_str(), trim(resident).c_str(), (heap.uordblks + heap.hblkhd) / 1024, heap.hblkhd / 1024);
+  std::fprintf(stderr,
+               "loop %d ended: peak memory %ld kB, peak of this loop %ld kB, resident %ld kB, heap in use %zu kB (%zu "
+               "kB of it in own mappings)\n",
+               loop, lifetimePeak, peak, resident, (heap.uordblks + heap.hblkhd) / 1024, heap.hblkhd / 1024);
+  std::fflush(stderr);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void ReportReloadMemory(const char* stage) {
+  if (std::getenv("QV_TIMING") == nullptr) return;
+  std::ifstream status("/proc/self/status");
+  std::string line, resident = "?";
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) resident = line.substr(line.find_first_not_of(" \t", 6));
+  const struct mallinfo2 heap = mallinfo2();
+  const QvGlObjectCounts gl = QvLiveGlObjects();
+  std::fprintf(stderr,
+               "reload %s: resident %s, heap in use %zu kB; GL objects: %u textures, %u buffers, %u framebuffers, "
+               "%u vertex arrays, %u programs\n",
+               stage, resident.c_str(), (heap.uordblks + heap.hblkhd) / 1024, gl.textures, gl.buffers, gl.framebuffers,
+               gl.vertexArrays, gl.programs);
   std::fflush(stderr);
 }

@@ -7,5 +7,10 @@
 void ResetDemoForReplay();
 
 // With QV_TIMING set: one line on standard error with the loop's number, the process's
-// peak and resident memory (from /proc/self/status) and the heap in use.
+// peak memory, the peak of this loop alone (its unload, load and play; the first loop's is
+// the process's), the resident memory (from /proc/self/status) and the heap in use.
 void ReportLoopMemory(int loop);
+
+// With QV_TIMING set: one line between two runs with the resident memory, the heap in use
+// and the OpenGL objects alive, after the unload ("unloaded") and after the load ("loaded").
+void ReportReloadMemory(const char* stage);

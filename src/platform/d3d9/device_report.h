@@ -15,3 +15,13 @@ void QvNoteProgramBuilt();
 // The exit status of a run: result, or 1 when it was 0 but the device saw driver errors
 // (then a line saying so goes to stderr).
 int QvExitStatusWithDeviceErrors(int result);
+
+// OpenGL objects alive in the calling thread's current context, by kind (all zero without a
+// context or on the null device). A reload that frees everything it made leaves the same
+// counts behind every time.
+struct QvGlObjectCounts {
+  uint32_t textures = 0, buffers = 0, framebuffers = 0, renderbuffers = 0, vertexArrays = 0, samplers = 0,
+           programs = 0, shaders = 0;
+  bool operator==(const QvGlObjectCounts&) const = default;
+};
+QvGlObjectCounts QvLiveGlObjects();

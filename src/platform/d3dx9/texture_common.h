@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/d3d9/device.h"
-#include "platform/d3dx9/image_decode.h"
+#include "platform/picture/image_decode.h"
 
 constexpr HRESULT QV_D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
 

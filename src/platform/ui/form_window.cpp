@@ -14,6 +14,7 @@
 #include "platform/ui/form_draw.h"
 #include "platform/ui/form_keyboard.h"
 #include "platform/ui/picture.h"
+#include "platform/win32/printable_text.h"
 
 namespace qvui {
 
@@ -173,9 +174,14 @@ bool TFormWindow::Open() {
   for (const TControl* control : form_.Controls) {
     if (control->Kind != TControlKind::Image) continue;
     TPicture picture;
-    if (LoadPicture(static_cast<const TImage*>(control)->PicturePath, picture)) {
+    const std::string& path = static_cast<const TImage*>(control)->PicturePath;
+    std::string reason;
+    if (LoadPicture(path, picture, &reason)) {
       background_ = MakeTexture(gl_, picture);
       view_.Background = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(background_));
+    } else {
+      // The dialog works without its picture; the viewer learns why it is missing.
+      std::fprintf(stderr, "warning: picture \"%s\": %s\n", QvPrintable(path, 260).c_str(), reason.c_str());
     }
   }
   view_.Form = &form_;

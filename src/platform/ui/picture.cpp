@@ -1,26 +1,47 @@
 #include "platform/ui/picture.h"
 
-// Private copies of the decoders, so they never clash with another library's.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
-#include <stb_image.h>
+#include <fstream>
+
+#include "platform/picture/image_decode.h"
+
+// A private copy of the PNG writer, so it never clashes with another library's.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace qvui {
 
-bool LoadPicture(const std::string& path, TPicture& picture) {
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-  if (pixels == nullptr) return false;
-  picture.Width = width;
-  picture.Height = height;
-  picture.Rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  stbi_image_free(pixels);
+namespace {
+
+// The largest file read at all: a 4096 x 4096 picture stored without compression, and room
+// for its chunks. Anything longer cannot be a picture the decoder would take.
+constexpr std::streamoff MaxPictureFileBytes = 80ll * 1024 * 1024;
+
+bool Refuse(std::string* reason, const std::string& text) {
+  if (reason) *reason = text;
+  return false;
+}
+
+}  // namespace
+
+bool LoadPicture(const std::string& path, TPicture& picture, std::string* reason) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return Refuse(reason, "the file cannot be opened");
+  const std::streamoff size = file.tellg();
+  if (size <= 0) return Refuse(reason, "the file is empty");
+  if (size > MaxPictureFileBytes) return Refuse(reason, "the file is too large for a picture");
+  std::vector<char> bytes(static_cast<size_t>(size));
+  file.seekg(0);
+  if (!file.read(bytes.data(), size)) return Refuse(reason, "the file cannot be read");
+
+  // The same decoder, checks and limits as every texture of the demo.
+  QvDecodedImage image;
+  std::string why;
+  if (!QvDecodeImage(bytes.data(), static_cast<UINT>(bytes.size()), QvImageLimits{}, &image, &why))
+    return Refuse(reason, why);
+  picture.Width = image.width;
+  picture.Height = image.height;
+  picture.Rgba.assign(image.rgba.data(), image.rgba.data() + image.rgba.size);
   return true;
 }
 

@@ -12,8 +12,9 @@ struct TPicture {
   std::vector<uint8_t> Rgba;  // Width * Height * 4 bytes, top row first
 };
 
-// False (picture left empty) when the file is missing or not a readable picture.
-bool LoadPicture(const std::string& path, TPicture& picture);
+// False (picture left empty, reason set when asked for) when the file is missing, not a
+// readable picture, damaged, or larger than any picture the demo itself would take.
+bool LoadPicture(const std::string& path, TPicture& picture, std::string* reason = nullptr);
 bool SavePng(const std::string& path, const TPicture& picture);
 
 }  // namespace qvui

@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/d3dx9/image_decode.h"
+#include "platform/picture/image_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QvImageLimits limits;
   limits.maxWidth = 8192;  // a device's largest texture
   limits.maxHeight = 8192;
+  // The pixel budget is a sixteenth of the demo's: the decoder runs the same code for a
+  // picture of 1024 x 1024 as for 4096 x 4096, and a budget-sized picture then costs 4 MB
+  // to decode instead of 64 MB. The refusal of larger ones is what gets fuzzed there.
+  limits.maxPixels = 1024 * 1024;
   QvDecodedImage image;
   std::string reason;
   const bool decoded = QvDecodeImage(data, static_cast<UINT>(size), limits, &image, &reason);

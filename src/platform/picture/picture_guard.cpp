@@ -1,4 +1,4 @@
-#include "platform/d3dx9/picture_guard.h"
+#include "platform/picture/picture_guard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/d3dx9/image_decode.h"
+#include "platform/picture/image_decode.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/picture_guard.h"
+#include "platform/picture/picture_guard.h"
 
 // The decoder itself is built in stb_image_unit.cpp, with its own compiler options.
 #define STBI_NO_STDIO
