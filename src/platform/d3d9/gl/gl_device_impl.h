@@ -147,6 +147,8 @@ class GlDevice final : public IDirect3DDevice9,
   unsigned WarmUpDraws(const QvGlDrawState* states, size_t count);
   // Does Present's copy once so that the driver has made its code for it.
   void WarmUpPresent();
+  // Present's copy of framebuffer `from` (0: none, black bars only) into the window, and the swap.
+  void ShowInWindow(GLuint from);
   // Everything OpenGL binds or enables is unknown from here: the next draw sends it all.
   void ForgetOpenGlState();
   void ApplyTextures();
