@@ -65,8 +65,9 @@ void GlDevice::WarmUpPresent() {
   glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBlitFramebuffer(0, 0, w, h, 0, 2 * h, 2 * w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   // Then one whole black frame shown as Present shows a frame: the window's first swap and
-  // the copy at the window's real size cost more again (llvmpipe full screen: the first frame took 4 to 5 times its scene's median).
-  // Black is what the window shows before the demo anyway; the back buffer is not touched.
+  // the copy at the window's real size cost more again (llvmpipe, full screen: the demo's
+  // first frame took 4 to 5 times its scene's median without this). Black is what the
+  // window shows before the demo anyway; the back buffer is not touched.
   const GLsizei bw = static_cast<GLsizei>(params_.BackBufferWidth), bh = static_cast<GLsizei>(params_.BackBufferHeight);
   glBindRenderbuffer(GL_RENDERBUFFER, color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, bw, bh);
