@@ -110,6 +110,7 @@ class GlDevice final : public IDirect3DDevice9,
   HRESULT ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) override;
   HRESULT WarmUpPrograms(const void* list, size_t bytes, UINT* built, UINT* statesDrawn) override;
   HRESULT GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
+  HRESULT CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) override;
 
   // Called by resources.
   void MakeCurrent() { context_.MakeCurrent(); }
