@@ -52,11 +52,18 @@ void FrameReader::Collect(std::vector<uint8_t>& pixels) {
   if (pending_ == 0) throw std::logic_error("FrameReader: nothing to collect");
   IDirect3DSurface9* copy = copies_[(next_ + copies_.size() - pending_) % copies_.size()];
   --pending_;
+  const size_t row = static_cast<size_t>(width_) * 4;
+  pixels.resize(row * static_cast<size_t>(height_));
+  if (async_ != nullptr) {
+    // Straight from the device's read into the frame's buffer: the copy surface's own
+    // memory is never filled (a frame less held per copy).
+    if (FAILED(async_->CollectRenderTargetData(copy, pixels.data(), static_cast<INT>(row))))
+      throw std::runtime_error("cannot collect the frame read from the render device");
+    return;
+  }
   D3DLOCKED_RECT locked{};
   if (FAILED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY)) || locked.pBits == nullptr)
     throw std::runtime_error("cannot lock the copy of the frame");
-  const size_t row = static_cast<size_t>(width_) * 4;
-  pixels.resize(row * static_cast<size_t>(height_));
   for (int y = 0; y < height_; ++y)
     std::memcpy(pixels.data() + row * static_cast<size_t>(y),
                 static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(locked.Pitch) * static_cast<size_t>(y),

@@ -81,11 +81,14 @@ DemoSteps DefaultDemoSteps() { return DemoSteps{RunSetup, LoadDemo, UnloadDemo, 
 int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv) {
 #ifdef __GLIBC__
   // Blocks of 128 KiB and more (pictures, the driver's scratch) get pages of their own and
-  // give them back when freed, and free memory at the heap's top goes back past 512 KiB.
-  // By default both limits rise with what the program frees, and the heap then keeps
-  // megabytes the demo no longer uses for the rest of the run.
+  // give them back when freed. By default that limit rises with what the program frees, and
+  // the heap then keeps megabytes the demo no longer uses for the rest of the run.
+  // The heap's free top goes back only past 8 MiB: a frame's own blocks grow it by one to a
+  // few megabytes and free them again, and a lower limit gave those pages back and faulted
+  // them in anew every frame (seven times the page faults, a sixth more processor time).
+  // Scene cuts and the end of loading hand everything free back (malloc_trim).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 512 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 #endif
   SetCommandLine(argc, argv);
   try {

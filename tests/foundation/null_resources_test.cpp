@@ -124,6 +124,11 @@ TEST_F(NullDeviceMade, AsynchronousReadsCopyAtOnceAndAreRecorded) {
   ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(static_cast<uint8_t*>(locked.pBits)[i], i + 1) << "byte " << i;
   copy->UnlockRect();
+  // Collected into memory at a wider pitch: the same rows, the gap left alone.
+  std::vector<uint8_t> memory(2 * 20, 0xAB);
+  EXPECT_EQ(readback->CollectRenderTargetData(copy, memory.data(), 20), D3D_OK);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(memory[i], i % 20 < 16 ? i - (i / 20) * 4 + 1 : 0xAB) << "byte " << i;
+  EXPECT_EQ(readback->CollectRenderTargetData(copy, memory.data(), 12), D3DERR_INVALIDCALL) << "pitch under a row";
   small->Release();
   copy->Release();
   source->Release();

@@ -101,6 +101,48 @@ TEST_F(AsyncReadback, EachCopyHoldsThePictureOfItsStart) {
   texture->Release();
 }
 
+// Collected straight into memory (the capture's path): each read lands row by row at the
+// given pitch, equal to the synchronous read of its picture, the bytes between rows are left
+// alone, and a copy with no read under way is refused rather than handing on old bytes.
+TEST_F(AsyncReadback, CollectingIntoMemoryGivesEachReadAtThePitchAsked) {
+  IDirect3DSurface9* backBuffer = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+  auto* readback = dynamic_cast<IQvAsyncReadback*>(device_);
+  ASSERT_NE(readback, nullptr) << "the OpenGL device offers no asynchronous read-back";
+  std::vector<std::vector<uint8_t>> expected;
+  for (int picture = 0; picture < 2; ++picture) {
+    Draw(picture);
+    expected.push_back(ReadNow(backBuffer, kW, kH));
+  }
+  IDirect3DSurface9* copies[2] = {PlainSurface(device_, kW, kH), PlainSurface(device_, kW, kH)};
+  for (int picture = 0; picture < 2; ++picture) {
+    Draw(picture);
+    ASSERT_EQ(Async(device_, backBuffer, copies[picture]), D3D_OK);
+  }
+  Draw(2);
+  const size_t row = kW * 4, pitch = row + 12;
+  for (int picture = 0; picture < 2; ++picture) {
+    SCOPED_TRACE(picture);
+    std::vector<uint8_t> memory(pitch * kH, 0xAB);
+    ASSERT_EQ(readback->CollectRenderTargetData(copies[picture], memory.data(), static_cast<INT>(pitch)), D3D_OK);
+    std::vector<uint8_t> rows;
+    for (UINT y = 0; y < kH; ++y) {
+      rows.insert(rows.end(), memory.begin() + y * pitch, memory.begin() + y * pitch + row);
+      for (size_t gap = row; gap < pitch; ++gap) ASSERT_EQ(memory[y * pitch + gap], 0xAB) << "row " << y;
+    }
+    EXPECT_EQ(rows, expected[picture]);
+    EXPECT_EQ(readback->CollectRenderTargetData(copies[picture], memory.data(), static_cast<INT>(pitch)),
+              D3DERR_INVALIDCALL)
+        << "collected twice";
+  }
+  ASSERT_EQ(Async(device_, backBuffer, copies[0]), D3D_OK);
+  std::vector<uint8_t> narrow(row * kH);
+  EXPECT_EQ(readback->CollectRenderTargetData(copies[0], narrow.data(), static_cast<INT>(row - 4)), D3DERR_INVALIDCALL)
+      << "a pitch shorter than a row";
+  for (IDirect3DSurface9* copy : copies) copy->Release();
+  backBuffer->Release();
+}
+
 // A synchronous read into a surface whose asynchronous read is still under way wins; a
 // surface released with its read under way leaves nothing behind (the fixture checks).
 TEST_F(AsyncReadback, ASynchronousReadAfterwardsWinsAndPendingReadsCanBeDropped) {

@@ -9,6 +9,11 @@
 
 struct IQvAsyncReadback {
   virtual HRESULT GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) = 0;
+  // Waits for the copy under way into destSurface and writes its pixels straight to `bits`
+  // (rows `pitch` bytes apart, top row first, as a lock of destSurface would show them),
+  // not into destSurface, whose own memory a reader that only does this never fills.
+  // D3DERR_INVALIDCALL when no copy is under way into it.
+  virtual HRESULT CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) = 0;
 
  protected:
   ~IQvAsyncReadback() = default;

@@ -383,6 +383,13 @@ HRESULT GlDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDir
   return D3D_OK;
 }
 
+HRESULT GlDevice::CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) {
+  auto* dest = dynamic_cast<GlPlainSurface*>(destSurface);
+  if (dest == nullptr || bits == nullptr || pitch < static_cast<INT>(dest->Desc().Width) * 4 || !dest->ReadbackPending())
+    return D3DERR_INVALIDCALL;
+  return dest->CollectReadbackInto(static_cast<uint8_t*>(bits), pitch) ? D3D_OK : D3DERR_DEVICELOST;
+}
+
 // ---------------------------------------------------------------------------------------
 // Resource creation
 

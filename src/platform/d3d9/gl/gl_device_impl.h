@@ -110,6 +110,7 @@ class GlDevice final : public IDirect3DDevice9,
   HRESULT ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) override;
   HRESULT WarmUpPrograms(const void* list, size_t bytes, UINT* built, UINT* statesDrawn) override;
   HRESULT GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
+  HRESULT CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) override;
 
   // Called by resources.
   void MakeCurrent() { context_.MakeCurrent(); }
@@ -147,6 +148,8 @@ class GlDevice final : public IDirect3DDevice9,
   unsigned WarmUpDraws(const QvGlDrawState* states, size_t count);
   // Does Present's copy once so that the driver has made its code for it.
   void WarmUpPresent();
+  // Present's copy of framebuffer `from` (0: none, black bars only) into the window, and the swap.
+  void ShowInWindow(GLuint from);
   // Everything OpenGL binds or enables is unknown from here: the next draw sends it all.
   void ForgetOpenGlState();
   void ApplyTextures();

@@ -9,6 +9,14 @@
 
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   context_.MakeCurrent();
+  ShowInWindow(QvDrawingSkipped() ? 0 : backFbo_);
+  gl_.fbo = ~0u;
+  BindRenderTarget();
+  QvGlCheck("Present");
+  return D3D_OK;
+}
+
+void GlDevice::ShowInWindow(GLuint from) {
   int dw = 0, dh = 0;
   context_.DrawableSize(&dw, &dh);
   const int w = static_cast<int>(params_.BackBufferWidth), h = static_cast<int>(params_.BackBufferHeight);
@@ -22,8 +30,8 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   }
   ForgetRasterMasks();
   rasterDirty_ = true;  // scissor and masks go back to the render states
-  if (fit.width > 0 && fit.height > 0 && !QvDrawingSkipped()) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
+  if (fit.width > 0 && fit.height > 0 && from != 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     // The back buffer holds its top row first; the window wants it last (OpenGL counts rows
     // from the bottom).
     const int top = dh - fit.y, bottom = dh - fit.y - fit.height;
@@ -32,10 +40,6 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
                       oneToOne ? GL_NEAREST : GL_LINEAR);
   }
   context_.Swap();
-  gl_.fbo = ~0u;
-  BindRenderTarget();
-  QvGlCheck("Present");
-  return D3D_OK;
 }
 
 // The driver makes its code for the copy above the first time it is done (llvmpipe: some
@@ -60,6 +64,17 @@ void GlDevice::WarmUpPresent() {
   ForgetRasterMasks();
   glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBlitFramebuffer(0, 0, w, h, 0, 2 * h, 2 * w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // Then one whole black frame shown as Present shows a frame: the window's first swap and
+  // the copy at the window's real size cost more again (llvmpipe, full screen: the demo's
+  // first frame took 4 to 5 times its scene's median without this). Black is what the
+  // window shows before the demo anyway; the back buffer is not touched.
+  const GLsizei bw = static_cast<GLsizei>(params_.BackBufferWidth), bh = static_cast<GLsizei>(params_.BackBufferHeight);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, bw, bh);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ShowInWindow(fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteRenderbuffers(1, &color);
   glDeleteFramebuffers(1, &fbo);

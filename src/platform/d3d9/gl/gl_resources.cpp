@@ -113,7 +113,11 @@ GlPlainSurface::GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFOR
   desc_.Pool = pool;
   desc_.Width = width;
   desc_.Height = height;
-  bits_.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
+}
+
+uint8_t* GlPlainSurface::Bits() {
+  if (bits_.empty()) bits_.assign(static_cast<size_t>(desc_.Width) * desc_.Height * bytesPerPixel_, 0);
+  return bits_.data();
 }
 
 GlPlainSurface::~GlPlainSurface() {
@@ -131,8 +135,16 @@ void GlPlainSurface::StartReadback(GLuint fbo, bool opaque) {
 bool GlPlainSurface::CollectReadback() {
   if (readback_ == nullptr || !readback_->Pending()) return true;
   device_->MakeCurrent();
-  const bool collected = readback_->Finish(bits_.data(), static_cast<int>(desc_.Width) * bytesPerPixel_);
+  const bool collected = readback_->Finish(Bits(), static_cast<int>(desc_.Width) * bytesPerPixel_);
   QvGlCheck("GetRenderTargetDataAsync (collecting)");
+  return collected;
+}
+
+bool GlPlainSurface::CollectReadbackInto(uint8_t* bits, int pitch) {
+  if (readback_ == nullptr || !readback_->Pending()) return false;
+  device_->MakeCurrent();
+  const bool collected = readback_->Finish(bits, pitch);
+  QvGlCheck("CollectRenderTargetData");
   return collected;
 }
 
@@ -149,14 +161,14 @@ HRESULT GlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD
     offset = static_cast<size_t>(rect->top) * pitch + static_cast<size_t>(rect->left) * bytesPerPixel_;
   }
   locked->Pitch = pitch;
-  locked->pBits = bits_.data() + offset;
+  locked->pBits = Bits() + offset;
   return D3D_OK;
 }
 
 uint8_t* GlPlainSurface::CpuBits(int* pitch) {
   *pitch = static_cast<int>(desc_.Width) * bytesPerPixel_;
   if (!CollectReadback()) return nullptr;
-  return bits_.data();
+  return Bits();
 }
 
 // ---------------------------------------------------------------------------------------

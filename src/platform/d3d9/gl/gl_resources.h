@@ -113,11 +113,18 @@ class GlPlainSurface final : public GlResource<GlSurfaceBase> {
   uint8_t* CpuBits(int* pitch) override;
   // Reads framebuffer `fbo` (this surface's size) without waiting.
   void StartReadback(GLuint fbo, bool opaque);
+  bool ReadbackPending() const { return readback_ != nullptr && readback_->Pending(); }
+  // Waits for the read under way and writes it to `bits` instead of this surface's memory;
+  // false when the driver lost it.
+  bool CollectReadbackInto(uint8_t* bits, int pitch);
 
  private:
   bool CollectReadback();
+  uint8_t* Bits();
 
   int bytesPerPixel_;
+  // Made at the first lock or read: a surface that only passes reads on (the capture's
+  // copies) never holds a frame of its own.
   std::vector<uint8_t> bits_;
   std::unique_ptr<GlReadback> readback_;  // made by the first asynchronous read
 };

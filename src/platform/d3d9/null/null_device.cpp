@@ -259,6 +259,22 @@ HRESULT NullDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, ID
   return CopyRenderTarget("GetRenderTargetDataAsync", renderTarget, destSurface);
 }
 
+// The copy was made at once: collecting hands on what the surface holds.
+HRESULT NullDevice::CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) {
+  D3DSURFACE_DESC desc{};
+  const bool ok = destSurface != nullptr && bits != nullptr && SUCCEEDED(destSurface->GetDesc(&desc)) &&
+                  pitch >= static_cast<INT>(desc.Width) * 4;
+  HRESULT hr = Log("CollectRenderTargetData", {Obj(destSurface), Ptr(bits), I(pitch)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
+  if (FAILED(hr)) return hr;
+  D3DLOCKED_RECT locked{};
+  if (FAILED(destSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
+  for (UINT y = 0; y < desc.Height; ++y)
+    std::memcpy(static_cast<uint8_t*>(bits) + static_cast<size_t>(y) * pitch,
+                static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch, desc.Width * 4u);
+  destSurface->UnlockRect();
+  return hr;
+}
+
 HRESULT NullDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   Storage* pixels = PixelsOf(surface);
   bool ok = index < MaxRenderTargets && (index > 0 || surface) &&

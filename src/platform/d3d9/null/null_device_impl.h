@@ -34,6 +34,7 @@ class NullDevice : public Counted<IDirect3DDevice9>, public IQvAsyncReadback {
                                       IDirect3DSurface9** surface, void** sharedHandle) override;
   HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
   HRESULT GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;  // IQvAsyncReadback
+  HRESULT CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) override;
 
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
   HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
