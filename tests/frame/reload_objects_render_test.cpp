@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "demo/frame_state.h"
 #include "demo/load.h"
 #include "demo/part1.h"
 #include "demo/replay.h"
@@ -99,8 +100,9 @@ TEST_F(ReloadObjectsTest, EveryReloadLeavesTheSameObjectsAlive) {
   EXPECT_GT(loaded.textures, before.textures + 10) << loaded;
   EXPECT_GT(loaded.buffers, before.buffers) << loaded;
 
-  // The first run builds the programs and vertex layouts the device keeps; from then on
-  // every run ends with the same objects alive.
+  // The first run builds what the device keeps (programs are built while loading, vertex
+  // layouts on first draws); from then on every run ends with the same objects alive.
+  const uint32_t framesBefore = FrameCounter;
   PlayThrough();
   Reload();
   PlayThrough();
@@ -109,7 +111,8 @@ TEST_F(ReloadObjectsTest, EveryReloadLeavesTheSameObjectsAlive) {
   PlayThrough();
   const QvGlObjectCounts third = QvLiveGlObjects();
   EXPECT_EQ(third, second) << "after the third run: " << third << "\nafter the second run: " << second;
-  EXPECT_GT(third.programs, loaded.programs) << "the runs drew nothing: " << third;
+  // About 96 frames a run, one per second of the demo.
+  EXPECT_GT(FrameCounter - framesBefore, 3u * 80u) << "the runs drew too little to count";
 
   UnloadDemo();
   ResetDemoForReplay();
