@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "crafted_pictures.h"
 #include "null_fixture.h"
 #include "platform/d3dx9/d3dx9.h"
 
@@ -241,23 +242,6 @@ std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
   return file;
 }
 
-std::vector<uint8_t> BmpHeaderOnly(uint32_t width, uint32_t height) {
-  std::vector<uint8_t> file(54 + 16, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);  // pixels start
-  put32(14, 40);  // info header size
-  put32(18, width);
-  put32(22, height);
-  file[26] = 1;   // planes
-  file[28] = 24;  // bits per pixel
-  return file;
-}
-
 std::vector<uint8_t> JpegHeaderOnly(uint16_t width, uint16_t height) {
   return {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
           static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
@@ -277,7 +261,7 @@ TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader) {
       {"png 16384 x 16384", PngHeaderOnly(16384, 16384), false, "16384 x 16384 pixels, larger than the device's"},
       {"png one column too wide", PngHeaderOnly(4097, 16), false, "4097 x 16 pixels, larger than the device's"},
       {"png one row too tall", PngHeaderOnly(16, 4097), false, "16 x 4097 pixels, larger than the device's"},
-      {"bmp 16384 x 16384", BmpHeaderOnly(16384, 16384), false, "16384 x 16384 pixels, larger than the device's"},
+      {"bmp 16384 x 16384", qvtest::BmpHeaderOnly(16384, 16384), false, "16384 x 16384 pixels, larger than the device's"},
       {"jpeg 16000 x 9000", JpegHeaderOnly(16000, 9000), false, "16000 x 9000 pixels, larger than the device's"},
       {"cube over the budget", PngHeaderOnly(6 * 1700, 1700), true, "10200 x 1700 pixels, more than the 16777216"},
       {"cube face too large", PngHeaderOnly(6 * 4097, 4097), true, "larger than the device's"},

@@ -47,11 +47,7 @@ class BarSceneTest : public SceneTest {
   // The engine's update step alone at scene time t (demo time Begin + t), for timelines that need
   // no drawing.
   void Update(uint32_t t) {
-    const uint32_t now = Begin + t;
-    Engine->FrameTime = now - Engine->DemoTime;
-    Engine->DemoTime = now;
-    Engine->D3D->DemoTime = now;
-    if (Engine->UpdateProc) Engine->UpdateProc(Engine->FrameTime);
+    UpdateOnly(Begin + t);
   }
 
   // Scene time of frame k at 60 frames per second from scene time `from`.

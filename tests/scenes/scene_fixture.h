@@ -179,6 +179,14 @@ class SceneTest : public ::testing::Test {
     SceneStep = 0;
   }
 
+  // The engine's update step alone at demo time `now`, for timelines that need no drawing.
+  void UpdateOnly(uint32_t now) {
+    Engine->FrameTime = now - Engine->DemoTime;
+    Engine->DemoTime = now;
+    Engine->D3D->DemoTime = now;
+    if (Engine->UpdateProc) Engine->UpdateProc(Engine->FrameTime);
+  }
+
   // One frame at demo time t, as the engine draws it: clock, update callback, scene, render
   // callback read after the update (so a SetScene takes effect in the same frame), present.
   void Frame(uint32_t t) {

@@ -66,11 +66,7 @@ class StepChangeTest : public SceneTest, public ::testing::WithParamInterface<St
 
   // The engine's update step alone at scene time t.
   void Update(uint32_t t) {
-    const uint32_t now = Begin + t;
-    Engine->FrameTime = now - Engine->DemoTime;
-    Engine->DemoTime = now;
-    Engine->D3D->DemoTime = now;
-    if (Engine->UpdateProc) Engine->UpdateProc(Engine->FrameTime);
+    UpdateOnly(Begin + t);
   }
 };
 

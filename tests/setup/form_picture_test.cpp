@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted_pictures.h"
 #include "platform/ui/picture.h"
 
 namespace {
@@ -17,25 +18,6 @@ std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   return path;
-}
-
-// A 54-byte BMP header with no pixels after it. The decoder reads missing bytes as zeros, so
-// without a size check first it would make a picture of width * height * 4 bytes from it.
-std::vector<uint8_t> BmpHeaderOnly(uint32_t width, uint32_t height) {
-  std::vector<uint8_t> file(54 + 16, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);  // pixels start
-  put32(14, 40);  // info header size
-  put32(18, width);
-  put32(22, height);
-  file[26] = 1;   // planes
-  file[28] = 24;  // bits per pixel
-  return file;
 }
 
 // A PNG signature and a header chunk that claims a megabyte the file does not hold.
@@ -49,8 +31,8 @@ TEST(FormPicture, HostileFilesAreRefusedWithTheDecodersReason) {
     std::vector<uint8_t> bytes;
     const char* reason;
   } cases[] = {
-      {"huge.bmp", BmpHeaderOnly(16384, 16384), "16384 x 16384 pixels, more than the"},
-      {"wide.bmp", BmpHeaderOnly(20000, 4), "20000 x 4 pixels, larger than the device's largest texture"},
+      {"huge.bmp", qvtest::BmpHeaderOnly(16384, 16384), "16384 x 16384 pixels, more than the"},
+      {"wide.bmp", qvtest::BmpHeaderOnly(20000, 4), "20000 x 4 pixels, larger than the device's largest texture"},
       {"chunk.png", PngChunkPastTheEnd(), "a PNG chunk runs past the end of the file"},
       {"text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}, "not a picture that can be read"},
       {"empty.png", {}, "the file is empty"},
