@@ -64,42 +64,55 @@ void ResetDemoForReplay() {
   malloc_trim(0);
 }
 
+namespace {
+
+// Peak and resident memory of the process in kB, from /proc/self/status (-1 where unread).
+struct ProcessMemory {
+  long peak = -1, resident = -1;
+};
+
+ProcessMemory ReadProcessMemory() {
+  ProcessMemory memory;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) memory.peak = std::atol(line.c_str() + 6);
+    if (line.rfind("VmRSS:", 0) == 0) memory.resident = std::atol(line.c_str() + 6);
+  }
+  return memory;
+}
+
+// What the heap hands out now, in kB.
+size_t HeapInUseKb(const struct mallinfo2& heap) { return (heap.uordblks + heap.hblkhd) / 1024; }
+
+}  // namespace
+
 void ReportLoopMemory(int loop) {
   if (std::getenv("QV_TIMING") == nullptr) return;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  long peak = -1, resident = -1;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
-    if (line.rfind("VmRSS:", 0) == 0) resident = std::atol(line.c_str() + 6);
-  }
+  const ProcessMemory memory = ReadProcessMemory();
   // The process's peak is the largest of every loop's own peak: the kernel's mark is set
   // back to the resident memory after each report, so that the next loop's peak (its
   // unload, load and play) is seen on its own and can be held against the loop before.
   static long lifetimePeak = -1;
-  if (peak > lifetimePeak) lifetimePeak = peak;
+  if (memory.peak > lifetimePeak) lifetimePeak = memory.peak;
   // The heap in use tells a leak (it grows) from memory the allocator keeps for reuse.
   const struct mallinfo2 heap = mallinfo2();
   std::fprintf(stderr,
                "loop %d ended: peak memory %ld kB, peak of this loop %ld kB, resident %ld kB, heap in use %zu kB (%zu "
                "kB of it in own mappings)\n",
-               loop, lifetimePeak, peak, resident, (heap.uordblks + heap.hblkhd) / 1024, heap.hblkhd / 1024);
+               loop, lifetimePeak, memory.peak, memory.resident, HeapInUseKb(heap), heap.hblkhd / 1024);
   std::fflush(stderr);
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void ReportReloadMemory(const char* stage) {
   if (std::getenv("QV_TIMING") == nullptr) return;
-  std::ifstream status("/proc/self/status");
-  std::string line, resident = "?";
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) resident = line.substr(line.find_first_not_of(" \t", 6));
+  const ProcessMemory memory = ReadProcessMemory();
   const struct mallinfo2 heap = mallinfo2();
   const QvGlObjectCounts gl = QvLiveGlObjects();
   std::fprintf(stderr,
-               "reload %s: resident %s, heap in use %zu kB; GL objects: %u textures, %u buffers, %u framebuffers, "
+               "reload %s: resident %ld kB, heap in use %zu kB; GL objects: %u textures, %u buffers, %u framebuffers, "
                "%u vertex arrays, %u programs\n",
-               stage, resident.c_str(), (heap.uordblks + heap.hblkhd) / 1024, gl.textures, gl.buffers, gl.framebuffers,
-               gl.vertexArrays, gl.programs);
+               stage, memory.resident, HeapInUseKb(heap), gl.textures, gl.buffers, gl.framebuffers, gl.vertexArrays,
+               gl.programs);
   std::fflush(stderr);
 }
