@@ -300,8 +300,10 @@ void GlTextureBase::Upload(UINT face, UINT level) {
   }
   device_->ForgetTextureId(0);
   // Most pictures are written once: the texture keeps them, the copy goes. A texture
-  // written again keeps its copy from then on, so repeated locks do not read back.
-  if (!(usage_ & D3DUSAGE_DYNAMIC) && l->uploads == 1) std::vector<uint8_t>().swap(l->bits);
+  // written again keeps its copy from then on, so repeated locks do not read back. Dynamic
+  // ones too: the picture helpers make every texture they fill dynamic (screen-sized
+  // sprites, pictures), and nearly all are never written again.
+  if (l->uploads == 1) std::vector<uint8_t>().swap(l->bits);
 }
 
 bool GlTextureBase::RenderTargetComplete(UINT face) {
