@@ -200,9 +200,12 @@ void RunFrames(Capture& c) {
     Engine->RenderFrame();
     QvSetDrawingSkipped(false);
     if (written.Wanted(frame)) {
+      // The last frame's read has had this whole frame's rendering to finish: collected
+      // now, its copy takes this frame's read, so one copy of the picture is enough.
+      if (reader.Full()) collectOldest();
       reader.Start();
       reading.push_back({frame, time});
-      if (reader.Full()) collectOldest();
+      if (synchronous) collectOldest();
       // Reading frames back and writing them out is this program's work, not the demo's.
       if (Engine->Timing) Engine->Timing->RestartClocks();
     }

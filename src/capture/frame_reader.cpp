@@ -10,7 +10,7 @@ FrameReader::FrameReader(IDirect3DDevice9* device, int width, int height, Readba
   if (device_ == nullptr) throw std::runtime_error("there is no render device to read frames from");
   // A device without the asynchronous read-back reads at once: one copy is enough.
   if (mode == ReadbackMode::Overlapped) async_ = dynamic_cast<IQvAsyncReadback*>(device_);
-  const int count = async_ == nullptr ? 1 : std::max(copies, 2);
+  const int count = async_ == nullptr ? 1 : std::max(copies, 1);
   for (int i = 0; i < count; ++i) {
     IDirect3DSurface9* copy = nullptr;
     if (FAILED(device_->CreateOffscreenPlainSurface(static_cast<UINT>(width), static_cast<UINT>(height),

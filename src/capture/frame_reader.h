@@ -14,9 +14,9 @@ enum class ReadbackMode { Overlapped, Synchronous };
 
 class FrameReader {
  public:
-  // Overlapped reading keeps `copies` reads on their way (at least 2). Throws
+  // Overlapped reading keeps up to `copies` reads on their way (at least 1). Throws
   // std::runtime_error when the device cannot give copy surfaces of this size.
-  FrameReader(IDirect3DDevice9* device, int width, int height, ReadbackMode mode, int copies = 2);
+  FrameReader(IDirect3DDevice9* device, int width, int height, ReadbackMode mode, int copies = 1);
   ~FrameReader();
   FrameReader(const FrameReader&) = delete;
   FrameReader& operator=(const FrameReader&) = delete;
