@@ -83,12 +83,13 @@ int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv) {
   // Blocks of 128 KiB and more (pictures, the driver's scratch) get pages of their own and
   // give them back when freed. By default that limit rises with what the program frees, and
   // the heap then keeps megabytes the demo no longer uses for the rest of the run.
-  // The heap's free top goes back only past 8 MiB: a frame's own blocks grow it by one to a
-  // few megabytes and free them again, and a lower limit gave those pages back and faulted
-  // them in anew every frame (seven times the page faults, a sixth more processor time).
+  // The heap's free top goes back only past 4 MiB: a frame's own blocks grow it by one to a
+  // few megabytes and free them again. 512 KiB gave those pages back and faulted them in
+  // anew every frame (seven times the page faults, a sixth more processor time); 8 MiB
+  // kept some 3 MB more resident at the peak than 4 MiB, which costs about 5% more time.
   // Scene cuts and the end of loading hand everything free back (malloc_trim).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
   SetCommandLine(argc, argv);
   try {
