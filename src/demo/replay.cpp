@@ -16,6 +16,8 @@
 #include "demo/part5.h"
 #include "demo/shared_slots.h"
 #include "engine/zel_bass_player.h"
+#include "engine/zel_engine.h"
+#include "engine/zel_error.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
 
@@ -57,6 +59,11 @@ void ResetDemoForReplay() {
   // The load makes a new player; the old one's stream and output go first.
   FreeAndNil(Player);
   MusicChannel = 0;
+
+  // A new device for the next run: the driver keeps things for a device beyond what the
+  // demo frees (llvmpipe holds the last frames' batches of commands, some 20 MB, until it
+  // draws again), and they go with it. Every run then loads onto the same clean start.
+  if (Engine != nullptr && Engine->D3D != nullptr && !Engine->RecreateDevice()) throw EzelError(Engine->ErrorText);
 
   // What the last run freed goes back to the system before the next load; otherwise the
   // load's new pictures and buffers can land beside the old, still resident free blocks

@@ -101,14 +101,30 @@ TzelEngine::TzelEngine(const TzelEngineOptions& options) {
   if (options.Window != nullptr && Windowed) WindowHandle = options.Window;
   else CreateOwnWindow(options.Device.Width, options.Device.Height, options.WindowStyle);
 
-  D3D = new TzelD3D(WindowHandle, options.Device);
   if (TzelTimingReport::RequestedByEnvironment()) Timing = std::make_unique<TzelTimingReport>();
+  CreateDevice(options.Device);
+}
+
+void TzelEngine::CreateDevice(const TzelD3DOptions& options) {
+  DeviceOptions = options;
+  D3D = new TzelD3D(WindowHandle, options);
   if (D3D->Ok) {
     ShadowVolume = new TShadowVolume(D3D);
     ShadowVolume->Enabled = D3D->StencilBuffer;
   } else {
     SetError(D3D->ErrorText);
   }
+}
+
+bool TzelEngine::RecreateDevice() {
+  delete ShadowVolume;
+  ShadowVolume = nullptr;
+  delete D3D;
+  D3D = nullptr;
+  TzelD3DOptions options = DeviceOptions;
+  options.FullScreen = FullScreen;  // Alt+Enter may have changed it since
+  CreateDevice(options);
+  return D3D->Ok;
 }
 
 TzelEngine::~TzelEngine() {

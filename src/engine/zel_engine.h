@@ -80,6 +80,11 @@ class TzelEngine : public TzelObject {
   // the demo can be played again in the same window.
   void Quit();
   void SetCursorVisible(bool visible);
+  // Replaces the device with a new one on the same window, in the present window mode.
+  // Everything made on the old device must have been released. Whatever its driver kept
+  // goes with it (compiled shader code, batches of commands, caches), so the next load
+  // starts as clean as the first. False, with ErrorText, when the new device fails.
+  bool RecreateDevice();
 
   // Viewer controls. Alt+Enter: window <-> full screen on the desktop's own mode; the back
   // buffer, the picture and the clock go on unchanged.
@@ -127,6 +132,9 @@ class TzelEngine : public TzelObject {
  private:
   void CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyle);
   void RecoverDevice();
+  void CreateDevice(const TzelD3DOptions& options);
+
+  TzelD3DOptions DeviceOptions;  // what the device was made with
 };
 
 // The one engine; null until the entry sequence has made it.
