@@ -2,13 +2,14 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/png_rows.h"
 
 // The picture is filtered and compressed a row at a time and written as it goes, so saving
 // a frame holds two rows and the compressor's state, not whole copies of the picture.
@@ -70,47 +71,6 @@ class PngOutput {
   bool finished_ = false;
 };
 
-uint8_t Paeth(int left, int up, int upLeft) {
-  const int p = left + up - upLeft;
-  const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(left);
-  return static_cast<uint8_t>(pb <= pc ? up : upLeft);
-}
-
-// The row filtered each of the five ways (filter byte first); the one whose bytes, read as
-// signed, sum smallest in size compresses best as a rule.
-const std::vector<uint8_t>& BestFilteredRow(const std::vector<uint8_t>& row, const std::vector<uint8_t>& above,
-                                            std::array<std::vector<uint8_t>, 5>& candidates) {
-  const size_t n = row.size();
-  size_t best = 0;
-  long bestCost = -1;
-  for (size_t filter = 0; filter < 5; ++filter) {
-    std::vector<uint8_t>& out = candidates[filter];
-    out.resize(n + 1);
-    out[0] = static_cast<uint8_t>(filter);
-    long cost = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const int left = i >= 3 ? row[i - 3] : 0, up = above[i], upLeft = i >= 3 ? above[i - 3] : 0;
-      int predicted = 0;
-      switch (filter) {
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: predicted = Paeth(left, up, upLeft); break;
-        default: break;
-      }
-      const auto value = static_cast<uint8_t>(row[i] - predicted);
-      out[i + 1] = value;
-      cost += std::abs(static_cast<int8_t>(value));
-    }
-    if (bestCost < 0 || cost < bestCost) {
-      bestCost = cost;
-      best = filter;
-    }
-  }
-  return candidates[best];
-}
-
 }  // namespace
 
 void WritePngFile(const std::string& path, int width, int height, std::span<const uint8_t> bgra) {
@@ -138,8 +98,8 @@ void WritePngFile(const std::string& path, int width, int height, std::span<cons
   out.Chunk("IHDR", header, sizeof header);
 
   const size_t rowBytes = static_cast<size_t>(width) * 3;
-  std::vector<uint8_t> row(rowBytes), above(rowBytes, 0);
-  std::array<std::vector<uint8_t>, 5> candidates;
+  std::vector<uint8_t> row(rowBytes), above(rowBytes), filtered;
+  filtered.reserve(rowBytes + 1);
   std::vector<uint8_t> compressed(kChunkBytes);
   z.next_out = compressed.data();
   z.avail_out = static_cast<uInt>(compressed.size());
@@ -163,7 +123,8 @@ void WritePngFile(const std::string& path, int width, int height, std::span<cons
       row[3 * x + 1] = from[4 * x + 1];
       row[3 * x + 2] = from[4 * x + 0];
     }
-    const std::vector<uint8_t>& filtered = BestFilteredRow(row, above, candidates);
+    filtered.clear();
+    AppendFilteredPngRow(row.data(), y > 0 ? above.data() : nullptr, rowBytes, 3, filtered);
     z.next_in = const_cast<Bytef*>(filtered.data());
     z.avail_in = static_cast<uInt>(filtered.size());
     drain(Z_NO_FLUSH);

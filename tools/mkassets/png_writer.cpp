@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include "engine/png_rows.h"
+
 namespace art {
 
 namespace {
@@ -27,46 +29,6 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
   PutU32(out, static_cast<uint32_t>(crc));
 }
 
-int Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
-}
-
-// Filters one row with each of the five PNG filters and keeps the one with the smallest
-// sum of absolute values (the usual heuristic; it decides nothing but the file size).
-void FilterRow(const uint8_t* row, const uint8_t* above, size_t length, int bpp,
-               std::vector<uint8_t>& out) {
-  std::vector<uint8_t> best, trial(length);
-  long bestScore = -1;
-  for (int filter = 0; filter < 5; ++filter) {
-    long score = 0;
-    for (size_t i = 0; i < length; ++i) {
-      const int a = i >= static_cast<size_t>(bpp) ? row[i - bpp] : 0;
-      const int b = above ? above[i] : 0;
-      const int c = (above && i >= static_cast<size_t>(bpp)) ? above[i - bpp] : 0;
-      int predictor = 0;
-      switch (filter) {
-        case 1: predictor = a; break;
-        case 2: predictor = b; break;
-        case 3: predictor = (a + b) / 2; break;
-        case 4: predictor = Paeth(a, b, c); break;
-        default: break;
-      }
-      const uint8_t v = static_cast<uint8_t>(row[i] - predictor);
-      trial[i] = v;
-      score += v < 128 ? v : 256 - v;
-    }
-    if (bestScore < 0 || score < bestScore) {
-      bestScore = score;
-      best.assign(1, static_cast<uint8_t>(filter));
-      best.insert(best.end(), trial.begin(), trial.end());
-    }
-  }
-  out.insert(out.end(), best.begin(), best.end());
-}
-
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const Image& image) {
@@ -83,8 +45,8 @@ std::vector<uint8_t> EncodePng(const Image& image) {
   std::vector<uint8_t> filtered;
   filtered.reserve((rowLength + 1) * image.height);
   for (int y = 0; y < image.height; ++y)
-    FilterRow(&rows[y * rowLength], y > 0 ? &rows[(y - 1) * rowLength] : nullptr, rowLength, bpp,
-              filtered);
+    AppendFilteredPngRow(&rows[y * rowLength], y > 0 ? &rows[(y - 1) * rowLength] : nullptr, rowLength, bpp,
+                         filtered);
 
   uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
   std::vector<uint8_t> packed(packedSize);
