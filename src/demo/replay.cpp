@@ -61,8 +61,9 @@ void ResetDemoForReplay() {
   MusicChannel = 0;
 
   // A new device for the next run: the driver keeps things for a device beyond what the
-  // demo frees (llvmpipe holds the last frames' batches of commands, some 20 MB, until it
-  // draws again), and they go with it. Every run then loads onto the same clean start.
+  // demo frees (llvmpipe keeps each finished batch of commands until it happens to reuse
+  // that batch: some 20 MB of the last frames), and they go with it. Every run then loads
+  // onto the same clean start.
   if (Engine != nullptr && Engine->D3D != nullptr && !Engine->RecreateDevice()) throw EzelError(Engine->ErrorText);
 
   // What the last run freed goes back to the system before the next load; otherwise the
