@@ -121,6 +121,10 @@ TEST_F(ReloadObjectsTest, EveryReloadLeavesTheSameObjectsAlive) {
   EXPECT_EQ(unloaded.textures, before.textures) << unloaded << "\nbefore the load: " << before;
   EXPECT_EQ(unloaded.framebuffers, before.framebuffers) << unloaded << "\nbefore the load: " << before;
   EXPECT_EQ(unloaded.renderbuffers, before.renderbuffers) << unloaded << "\nbefore the load: " << before;
+  // Between runs the device is a new one: nothing the last run's device built, down to its
+  // shader programs, is carried into the next load.
+  EXPECT_EQ(unloaded.programs, before.programs) << unloaded << "\nbefore the load: " << before;
+  EXPECT_EQ(unloaded.vertexArrays, before.vertexArrays) << unloaded << "\nbefore the load: " << before;
 }
 
 }  // namespace
