@@ -109,6 +109,12 @@ void LoadDemo() {
     }
     RequireWaterEffect();
     Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
+#ifdef __GLIBC__
+    // The driver keeps each compiled program in blocks it mostly leaves unwritten. Free heap
+    // pages the pictures' decoding just dirtied go back first, so those blocks do not make
+    // them resident again (from the second run of a loop on, they land there).
+    malloc_trim(0);
+#endif
     // Every shader program the scenes will draw with, now rather than at their first frames.
     WarmUpPrograms(Engine->D3D->D3DDevice, DataFileOrFirstPlace(ProgramListFile).c_str());
 #ifdef __GLIBC__
