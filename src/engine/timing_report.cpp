@@ -19,23 +19,38 @@ struct Spread {
   size_t worstAt = 0;  // index of the worst frame
 };
 
-Spread SpreadOf(const std::vector<float>& values) {
+// The spread of one measure (wall or processor time) over a scene's frames.
+Spread SpreadOf(const TzelTimingReport::Frame* frames, size_t count, float TzelTimingReport::Frame::*measure) {
   Spread s;
-  if (values.empty()) return s;
-  std::vector<float> sorted = values;
-  std::sort(sorted.begin(), sorted.end());
-  s.median = sorted[sorted.size() / 2];
+  if (count == 0) return s;
+  std::vector<float> values(count);
+  for (size_t i = 0; i < count; ++i) values[i] = frames[i].*measure;
   const auto worst = std::max_element(values.begin(), values.end());
   s.worst = *worst;
   s.worstAt = static_cast<size_t>(worst - values.begin());
+  std::sort(values.begin(), values.end());
+  s.median = values[count / 2];
   return s;
 }
+
+// Records for a whole run of the demo on a fast machine (96 s at over 300 frames a second).
+constexpr size_t ReservedFrames = 32768;
+constexpr size_t ReservedScenes = 64;
 
 }  // namespace
 
 bool TzelTimingReport::RequestedByEnvironment() {
   const char* value = std::getenv("QV_TIMING");
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// The records are reserved before anything loads. Grown while the demo plays, they would be
+// placed wherever the heap's top is at that moment and, living across a --loop reload, hold
+// all the heap below them: the next run's blocks would then land on the free pages the last
+// run dirtied. At this size the frames get pages of their own, resident as they are written.
+TzelTimingReport::TzelTimingReport() {
+  frames_.reserve(ReservedFrames);
+  scenes_.reserve(ReservedScenes);
 }
 
 void TzelTimingReport::FrameBegins(uint32_t programsBuilt) {
@@ -62,14 +77,12 @@ void TzelTimingReport::FramePresented(uint32_t demoTime, uint32_t programsBuilt)
 
 void TzelTimingReport::FrameDrawn(uint32_t demoTime, double frameMs, uint32_t programsBuilt, double cpuMs) {
   if (pendingScene_ || scenes_.empty()) {
-    scenes_.push_back(Scene{demoTime, demoTime, 0, {}, {}, {}});
+    scenes_.push_back(Scene{demoTime, demoTime, 0, frames_.size()});
     pendingScene_ = false;
   }
   scenes_.back().last = demoTime;
   scenes_.back().frames += 1;
-  scenes_.back().frameMs.push_back(static_cast<float>(frameMs));
-  scenes_.back().cpuMs.push_back(static_cast<float>(cpuMs));
-  scenes_.back().times.push_back(demoTime);
+  frames_.push_back(Frame{static_cast<float>(frameMs), static_cast<float>(cpuMs), demoTime});
   programsNow_ = std::max(programsNow_, programsBuilt);
 }
 
@@ -80,7 +93,7 @@ void TzelTimingReport::Print(std::FILE* out) const {
     // A scene's time runs until the next one starts (the last one: until its last frame).
     const uint32_t end = i + 1 < scenes_.size() ? scenes_[i + 1].start : s.last;
     const double seconds = (end - s.start) / 1000.0;
-    const Spread wall = SpreadOf(s.frameMs);
+    const Spread wall = SpreadOf(frames_.data() + s.firstFrame, s.frames, &Frame::wallMs);
     std::fprintf(out, "timing: %5zu  %17u  %6u  %8.1f  %9.1f  %8.1f\n", i + 1, s.start, s.frames,
                  seconds > 0 ? s.frames / seconds : 0.0, wall.median, wall.worst);
   }
@@ -88,8 +101,9 @@ void TzelTimingReport::Print(std::FILE* out) const {
   std::fprintf(out, "timing: scene  worst at (demo ms)  cpu median ms  cpu worst ms  cpu worst at\n");
   for (size_t i = 0; i < scenes_.size(); ++i) {
     const Scene& s = scenes_[i];
-    const Spread wall = SpreadOf(s.frameMs), cpu = SpreadOf(s.cpuMs);
-    const auto at = [&s](const Spread& spread) { return s.times.empty() ? 0u : s.times[spread.worstAt]; };
+    const Frame* frames = frames_.data() + s.firstFrame;
+    const Spread wall = SpreadOf(frames, s.frames, &Frame::wallMs), cpu = SpreadOf(frames, s.frames, &Frame::cpuMs);
+    const auto at = [&](const Spread& spread) { return s.frames == 0 ? 0u : frames[spread.worstAt].demoTime; };
     std::fprintf(out, "timing: %5zu  %18u  %13.1f  %12.1f  %12u\n", i + 1, at(wall), cpu.median, cpu.worst, at(cpu));
   }
   if (!scenes_.empty()) std::fprintf(out, "timing: last frame at %u ms\n", scenes_.back().last);

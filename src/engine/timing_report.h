@@ -13,6 +13,8 @@
 
 class TzelTimingReport {
  public:
+  TzelTimingReport();
+
   // On when the environment variable QV_TIMING is set to anything but "0".
   static bool RequestedByEnvironment();
 
@@ -32,18 +34,23 @@ class TzelTimingReport {
   void RestartClocks();
   void Print(std::FILE* out) const;
 
+  struct Frame {
+    float wallMs;       // wall time of the frame
+    float cpuMs;        // processor time of the frame
+    uint32_t demoTime;  // demo time it was drawn at
+  };
   struct Scene {
-    uint32_t start;       // demo time of its first frame
-    uint32_t last;        // demo time of its last frame
+    uint32_t start;      // demo time of its first frame
+    uint32_t last;       // demo time of its last frame
     uint32_t frames;
-    std::vector<float> frameMs;  // wall time of each frame
-    std::vector<float> cpuMs;    // processor time of each frame
-    std::vector<uint32_t> times; // demo time of each frame
+    size_t firstFrame;   // its first record in Frames()
   };
   const std::vector<Scene>& Scenes() const { return scenes_; }
+  const std::vector<Frame>& Frames() const { return frames_; }
 
  private:
   std::vector<Scene> scenes_;
+  std::vector<Frame> frames_;
   bool pendingScene_ = true;
   bool playing_ = false;
   uint32_t programsAtStart_ = 0, programsNow_ = 0;
