@@ -56,6 +56,11 @@ void RunWithEngine(const DemoSteps& steps) {
       // load and free paths run every time. Escape closes the window and ends the loop.
       for (int loop = 1; Engine->EndedByDemo; ++loop) {
         ReportLoopMemory(loop);
+        // Each run's timing table when it ends; the next run's records reuse the same room.
+        if (Engine->Timing) {
+          Engine->Timing->Print(stderr);
+          Engine->Timing->StartAgain();
+        }
         steps.Unload();
         ResetDemoForReplay();
         ReportReloadMemory("unloaded");

@@ -65,6 +65,13 @@ void TzelTimingReport::RestartClocks() {
   lastCpuMs_ = ProcessCpuMs();
 }
 
+void TzelTimingReport::StartAgain() {
+  scenes_.clear();
+  frames_.clear();
+  pendingScene_ = true;
+  playing_ = false;
+}
+
 void TzelTimingReport::FramePresented(uint32_t demoTime, uint32_t programsBuilt) {
   const auto now = std::chrono::steady_clock::now();
   const double cpuNow = ProcessCpuMs();

@@ -32,6 +32,9 @@ class TzelTimingReport {
   // The time from here to the next frame's end is not the demo's (a capture writing a picture
   // between two frames).
   void RestartClocks();
+  // A new playback (the party loop's next run): the records start again in the room already
+  // reserved for them, so that a long --loop allocates nothing for them while it plays.
+  void StartAgain();
   void Print(std::FILE* out) const;
 
   struct Frame {

@@ -80,3 +80,34 @@ TEST(TimingReport, NamesWhereEachScenesWorstFrameWasByWallAndProcessorTime) {
             std::string::npos)
       << text;
 }
+
+// The party loop's next run: a table of its own, in the records' reserved room (growing them
+// while the demo plays would leave a block on the heap for every doubling).
+TEST(TimingReport, StartingAgainGivesTheNextRunItsOwnTableInTheSameRoom) {
+  TzelTimingReport report;
+  for (uint32_t t : {0u, 100u, 200u}) report.FrameDrawn(t);
+  report.SceneInstalled();
+  report.FrameBegins(7);
+  report.FrameDrawn(300, 16, 9);
+  const TzelTimingReport::Frame* room = report.Frames().data();
+  const size_t capacity = report.Frames().capacity();
+
+  report.StartAgain();
+  report.FrameBegins(20);
+  for (uint32_t t : {16u, 32u}) report.FrameDrawn(t, 16, 21);
+  ASSERT_EQ(report.Scenes().size(), 1u);
+  EXPECT_EQ(report.Scenes()[0].start, 16u);
+  EXPECT_EQ(report.Scenes()[0].frames, 2u);
+  EXPECT_EQ(report.Scenes()[0].firstFrame, 0u);
+  EXPECT_EQ(report.Frames().data(), room);
+  EXPECT_EQ(report.Frames().capacity(), capacity);
+
+  char buffer[1024] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+  report.Print(out);
+  std::fclose(out);
+  const std::string text(buffer);
+  EXPECT_EQ(text.find("timing:     2"), std::string::npos) << text;
+  EXPECT_NE(text.find("last frame at 32 ms"), std::string::npos) << text;
+  EXPECT_NE(text.find("programs built during playback: 1\n"), std::string::npos) << text;
+}
