@@ -7,6 +7,19 @@
 
 #include "engine/timing_report.h"
 
+namespace {
+
+// The table as Print writes it.
+std::string Printed(const TzelTimingReport& report) {
+  char buffer[2048] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+  report.Print(out);
+  std::fclose(out);
+  return buffer;
+}
+
+}  // namespace
+
 TEST(TimingReport, ScenesStartAtTheirFirstFrameAndRatesRunToTheNextStart) {
   TzelTimingReport report;
   for (uint32_t t : {0u, 100u, 200u}) report.FrameDrawn(t);
@@ -19,11 +32,7 @@ TEST(TimingReport, ScenesStartAtTheirFirstFrameAndRatesRunToTheNextStart) {
   EXPECT_EQ(report.Scenes()[1].frames, 5u);
   EXPECT_EQ(report.Scenes()[1].last, 700u);
 
-  char buffer[512] = {};
-  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-  report.Print(out);
-  std::fclose(out);
-  const std::string text(buffer);
+  const std::string text = Printed(report);
   EXPECT_NE(text.find("timing:     1                  0       3      10.0"), std::string::npos) << text;  // 3 frames in 0.3 s
   EXPECT_NE(text.find("timing:     2                300       5      12.5"), std::string::npos) << text;  // 5 in 0.4 s
   EXPECT_NE(text.find("last frame at 700 ms"), std::string::npos) << text;
@@ -42,11 +51,7 @@ TEST(TimingReport, WorstFramePerSceneAndProgramsBuiltDuringPlayback) {
   const double second[] = {70, 30, 31, 29};  // the cut itself is the worst
   for (double ms : second) report.FrameDrawn(t += 30, ms, 43);
 
-  char buffer[1024] = {};
-  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-  report.Print(out);
-  std::fclose(out);
-  const std::string text(buffer);
+  const std::string text = Printed(report);
   EXPECT_NE(text.find("median ms  worst ms"), std::string::npos) << text;
   EXPECT_NE(text.find("       17.0      59.0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("       31.0      70.0\n"), std::string::npos) << text;
@@ -67,11 +72,7 @@ TEST(TimingReport, NamesWhereEachScenesWorstFrameWasByWallAndProcessorTime) {
   const Frame second[] = {{500, 200, 150}, {600, 40, 41}, {700, 41, 40}};  // the cut is worst by both
   for (const Frame& f : second) report.FrameDrawn(f.time, f.wallMs, 0, f.cpuMs);
 
-  char buffer[2048] = {};
-  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-  report.Print(out);
-  std::fclose(out);
-  const std::string text(buffer);
+  const std::string text = Printed(report);
   // scene, wall worst at, cpu median, cpu worst, cpu worst at
   EXPECT_NE(text.find("timing:     1                 200           31.0          95.0           300\n"),
             std::string::npos)
@@ -102,11 +103,7 @@ TEST(TimingReport, StartingAgainGivesTheNextRunItsOwnTableInTheSameRoom) {
   EXPECT_EQ(report.Frames().data(), room);
   EXPECT_EQ(report.Frames().capacity(), capacity);
 
-  char buffer[1024] = {};
-  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-  report.Print(out);
-  std::fclose(out);
-  const std::string text(buffer);
+  const std::string text = Printed(report);
   EXPECT_EQ(text.find("timing:     2"), std::string::npos) << text;
   EXPECT_NE(text.find("last frame at 32 ms"), std::string::npos) << text;
   EXPECT_NE(text.find("programs built during playback: 1\n"), std::string::npos) << text;
