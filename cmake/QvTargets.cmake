@@ -5,6 +5,14 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The linker the compiler driver calls (-fuse-ld=<name>): the test trees use lld, which
+# links the many test programs several times faster than the default; empty keeps the
+# compiler's own choice, as a packager's build does.
+set(QV_LINKER "" CACHE STRING "Linker for -fuse-ld= (e.g. lld); empty for the compiler's default")
+if(QV_LINKER)
+  add_link_options(-fuse-ld=${QV_LINKER})
+endif()
+
 # qv_warnings(<target>): our code builds warning-free. Warnings stop the build only with
 # QV_WERROR (the tests and CI turn it on), so a viewer's newer or older compiler does not.
 function(qv_warnings target)

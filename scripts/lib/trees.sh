@@ -1,0 +1,11 @@
+# The two test trees' CMake options, shared by scripts/test and scripts/fuzz (sourced).
+# Given on every run, so a folder configured otherwise before (by hand) still builds and runs
+# everything. lld links the test programs; scripts/deps installs it.
+QV_GCC_TREE=build
+QV_GCC_TREE_OPTIONS=(-DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=ON -DQV_BUILD_ASSETS=ON
+                     -DQV_SANITIZE=OFF -DQV_FUZZ=OFF -DQV_TEST_LABELS= -DQV_LINKER=lld)
+# The sanitizer tree builds only what its run needs: the unit test programs, the programs of
+# the whole-demo run and the fuzz targets (its data comes from the GCC tree).
+QV_ASAN_TREE=build-asan-clang
+QV_ASAN_TREE_OPTIONS=(-DQV_WERROR=ON -DQV_SANITIZE=ON -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=OFF
+                      -DQV_BUILD_ASSETS=OFF -DQV_FUZZ=ON -DQV_TEST_LABELS=unit -DQV_LINKER=lld)
