@@ -73,14 +73,33 @@ TzelSprite* BlankSprite(int32_t width, int32_t height, uint8_t r, uint8_t g, uin
   return sprite;
 }
 
-// A sprite from a picture entry, drawn `scale` times its size.
+// Reads the stored size of a screen picture that suits a drawing `scale` times its
+// 800 x 600 size (the smallest not magnified, else the largest there is) and returns its
+// multiple; only that entry is read. A picture missing at every size is told as the
+// 800 x 600 entry's warning.
+int ReadScreenPicture(const char* name, float scale) {
+  if (Archive == nullptr) {
+    ReadEntry(name, nullptr);
+    return 1;
+  }
+  std::string missing;
+  for (int density : PictureDensities(scale)) {
+    if (Archive->ReadByName(PictureVariantName(name, density), ArchiveEntry)) return density;
+    if (density == 1) missing = Archive->LastError;
+  }
+  ShowWarning("picture", name, missing);
+  return 1;
+}
+
+// A sprite from a screen picture, drawn `scale` times its 800 x 600 size: a picture stored
+// d times as large is drawn at scale / d, so it covers the same pixels.
 TzelSprite* PictureSprite(const char* entry, float scale) {
-  ReadEntry(entry, "picture");
+  const int density = ReadScreenPicture(entry, scale);
   auto* sprite = new TzelSprite(Engine->D3D);
-  sprite->SetScale(scale);
+  sprite->SetScale(scale / static_cast<float>(density));
   IDirect3DTexture9* handed = nullptr;
   sprite->LoadFromMemory(ArchiveEntry.Data, EntrySize(), 0, D3DFMT_UNKNOWN, handed);
-  if (!sprite->Ok && EntrySize() > 0) ShowWarning("picture", entry, QvLastPictureError());
+  if (!sprite->Ok && EntrySize() > 0) ShowWarning("picture", PictureVariantName(entry, density), QvLastPictureError());
   ReleaseInterface(handed);
   return sprite;
 }

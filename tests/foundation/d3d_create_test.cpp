@@ -255,4 +255,36 @@ TEST_F(D3DCreateTest, SmallHelpers) {
   d3d->DrawText(0, 0, "no font, no drawing", 0xFFFFFFFFu);
 }
 
+TEST_F(D3DCreateTest, FrameRateTextIsRasterisedAtTheHeightItIsShown) {
+  // The text's font is made for the screen (10 pixels at 800 x 600, grown like the overlays)
+  // and its glyphs are drawn pixel for pixel, so a large screen gets large glyphs rendered
+  // at that size, not small ones magnified: the measured text grows with the screen.
+  struct Case {
+    int32_t width, height;
+    double scale;
+  };
+  int lineHeight800 = 0, width800 = 0;
+  for (const Case c : {Case{800, 600, 1.0}, Case{1920, 1080, 1.8}, Case{3840, 2160, 3.6}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    d3d = std::make_unique<TzelD3D>(window, TzelD3DOptions{.Width = c.width, .Height = c.height});
+    ASSERT_TRUE(d3d->Ok) << d3d->ErrorText;
+    ASSERT_NE(d3d->Font, nullptr);
+    RECT rect{0, 0, 0, 0};
+    const int height = d3d->Font->DrawTextA(nullptr, "FPS:60", -1, &rect, 0x400 /* DT_CALCRECT */, 0);
+    EXPECT_EQ(rect.bottom - rect.top, height);
+    if (c.scale == 1.0) {
+      lineHeight800 = height;
+      width800 = rect.right - rect.left;
+      EXPECT_GE(height, 10);
+      EXPECT_LE(height, 14);
+      continue;
+    }
+    // Within a pixel or two of the 800 x 600 text times the scale (glyph metrics are rounded
+    // to whole pixels at each size).
+    EXPECT_NEAR(height, lineHeight800 * c.scale, 0.12 * lineHeight800 * c.scale);
+    EXPECT_NEAR(rect.right - rect.left, width800 * c.scale, 0.12 * width800 * c.scale);
+    d3d.reset();
+  }
+}
+
 }  // namespace

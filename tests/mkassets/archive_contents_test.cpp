@@ -57,6 +57,30 @@ TEST_F(Archive, HoldsEveryPictureAsADecodablePicture) {
   EXPECT_EQ(w, 6 * h);
 }
 
+TEST_F(Archive, HoldsTheScreenPicturesDrawnLargerAtWholeMultiplesOfTheirSize) {
+  const struct {
+    const char* name;
+    std::vector<int> densities;
+  } pictures[] = {{"Quorvendalix", {2, 4, 5}}, {"vonalkod", {2, 4}}, {"Lumbrix", {2, 4}}, {"Grendola", {2, 4}},
+                  {"Pardune", {2, 4, 5}},      {"Tovmek", {2, 4, 5}}, {"Quil", {2, 4, 5}}};
+  for (const auto& picture : pictures) {
+    ASSERT_TRUE(reader.ReadByName(picture.name, entry)) << reader.LastError;
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info_from_memory(entry.Data, entry.Size, &w, &h, &channels)) << picture.name;
+    for (int d : picture.densities) {
+      const std::string name = std::string(picture.name) + "@" + std::to_string(d) + "x";
+      ASSERT_TRUE(reader.ReadByName(name, entry)) << reader.LastError;
+      // Decoded whole, not only its header: the largest are several megabytes of pixels.
+      int lw = 0, lh = 0;
+      unsigned char* pixels = stbi_load_from_memory(entry.Data, entry.Size, &lw, &lh, &channels, 4);
+      ASSERT_NE(pixels, nullptr) << name << ": " << stbi_failure_reason();
+      stbi_image_free(pixels);
+      EXPECT_EQ(lw, d * w) << name;
+      EXPECT_EQ(lh, d * h) << name;
+    }
+  }
+}
+
 TEST_F(Archive, HoldsTheShaderSources) {
   const char* env = std::getenv("QV_SOURCE_DIR");
   const std::string source = env != nullptr ? env : QV_TEST_SOURCE_DIR;

@@ -61,6 +61,11 @@ TEST(Pictures, NamesAreTheOnesTheDemoAsksFor) {
                                     "Grendola", "Pardune",          "Tovmek",
                                     "Quil",     "setup-background"};
   for (int n = 1; n <= 26; ++n) expected.insert(std::to_string(n) + "_dlv");
+  // The screen pictures drawn larger for large screens.
+  for (std::string name : {"Quorvendalix", "Pardune", "Tovmek", "Quil"})
+    for (std::string size : {"@2x", "@4x", "@5x"}) expected.insert(name + size);
+  for (std::string name : {"vonalkod", "Lumbrix", "Grendola"})
+    for (std::string size : {"@2x", "@4x"}) expected.insert(name + size);
   std::set<std::string> made;
   for (const art::Entry& entry : art::Catalogue()) {
     EXPECT_TRUE(made.insert(entry.name).second) << "twice: " << entry.name;
@@ -127,6 +132,104 @@ TEST(Pictures, SpritesFitWhereTheyAreDrawnAndHaveTransparentBackgrounds) {
     for (int y = 0; y <= h; ++y)
       for (int x = 0; x <= w; ++x) solid += Alpha(image, x, y) == 1.0;
     EXPECT_GT(solid, image.width * image.height / 20) << entry.name << ": mostly empty";
+  }
+}
+
+// The picture shrunk by a whole factor: each block of factor x factor pixels averaged, with
+// colours weighted by their alpha.
+Image Shrunk(const Image& image, int factor) {
+  Image out(image.width / factor, image.height / factor);
+  const double n = factor * factor;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      double sum[4] = {0, 0, 0, 0};
+      for (int j = 0; j < factor; ++j)
+        for (int i = 0; i < factor; ++i) {
+          const uint8_t* p = image.At(x * factor + i, y * factor + j);
+          for (int c = 0; c < 3; ++c) sum[c] += p[c] * (p[3] / 255.0);
+          sum[3] += p[3];
+        }
+      uint8_t* q = out.At(x, y);
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(sum[3] > 0 ? std::lround(sum[c] * 255 / sum[3]) : 0);
+      q[3] = static_cast<uint8_t>(std::lround(sum[3] / n));
+    }
+  return out;
+}
+
+// Mean absolute difference of alpha-weighted colour and of alpha (0..1) between two
+// pictures of one size.
+double Difference(const Image& a, const Image& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+      for (int c = 0; c < 3; ++c) sum += std::fabs(p[c] * p[3] - q[c] * q[3]) / (255.0 * 255.0);
+      sum += std::fabs(p[3] - q[3]) / 255.0;
+    }
+  return sum / (4.0 * a.width * a.height);
+}
+
+// Mean over the rows of the squared alpha steps between neighbouring pixels: an outline
+// that rises in one pixel counts about 1, one smeared over d pixels about 1 / d.
+double Steepness(const Image& image) {
+  double sum = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x + 1 < image.width; ++x) {
+      const double step = (image.At(x + 1, y)[3] - image.At(x, y)[3]) / 255.0;
+      sum += step * step;
+    }
+  return sum / image.height;
+}
+
+// Each pixel repeated factor x factor times: the 800 x 600 picture merely made larger.
+Image Enlarged(const Image& image, int factor) {
+  Image out(image.width * factor, image.height * factor);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) std::copy_n(image.At(x / factor, y / factor), 4, out.At(x, y));
+  return out;
+}
+
+// The alpha of the picture made factor times as large the way a sprite is magnified on
+// the screen: linear between pixel centres, rows only (Steepness reads the rows).
+Image Magnified(const Image& image, int factor) {
+  Image out(image.width * factor, image.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const double u = std::clamp((x + 0.5) / factor - 0.5, 0.0, image.width - 1.0);
+      const int x0 = static_cast<int>(u), x1 = std::min(x0 + 1, image.width - 1);
+      const double t = u - x0;
+      out.At(x, y)[3] = static_cast<uint8_t>(std::lround(image.At(x0, y)[3] * (1 - t) + image.At(x1, y)[3] * t));
+    }
+  return out;
+}
+
+TEST(Pictures, LargerScreenPicturesAreTheSameDrawingAtMoreDetail) {
+  const struct {
+    const char* name;
+    std::vector<int> densities;
+  } pictures[] = {{"Quorvendalix", {2, 4, 5}}, {"vonalkod", {2, 4}}, {"Lumbrix", {2, 4}}, {"Grendola", {2, 4}},
+                  {"Pardune", {2, 4, 5}},      {"Tovmek", {2, 4, 5}}, {"Quil", {2, 4, 5}}};
+  for (const auto& picture : pictures) {
+    const Image& base = Get(picture.name);
+    for (int d : picture.densities) {
+      const std::string name = art::VariantName(picture.name, d);
+      SCOPED_TRACE(name);
+      const art::Entry* entry = art::FindEntry(name);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->density, d);
+      const Image& larger = Get(name);
+      ASSERT_EQ(larger.width, d * base.width);
+      ASSERT_EQ(larger.height, d * base.height);
+      // Shrunk back to the 800 x 600 size it is the same picture: the same layout, glow and
+      // colours; they differ by 0.0035 at most).
+      EXPECT_LT(Difference(Shrunk(larger, d), base), 0.008);
+      // Drawn anew, not the small picture made larger: its outlines rise nearly as steeply
+      // in its own pixels as the small picture's do in theirs (a smooth enlargement smears
+      // them over d pixels: 1.7 times less steep or more), and it is not the small
+      // picture's pixels repeated.
+      EXPECT_GT(Steepness(larger), 1.4 * Steepness(Magnified(base, d)));
+      EXPECT_GT(Difference(larger, Enlarged(base, d)), 0.004);
+    }
   }
 }
 

@@ -132,8 +132,10 @@ class SceneTest : public ::testing::Test {
   void SetUp() override { Start(800, 600); }
 
   // Engine of width x height on the null device, archive open, shared textures loaded,
-  // shared state as at program start. Entries named in `omit` are left out of the archive.
-  void Start(int32_t width, int32_t height, const std::set<std::string>& omit = {}) {
+  // shared state as at program start. Entries named in `omit` are left out of the archive,
+  // `extra` ones are added at its end.
+  void Start(int32_t width, int32_t height, const std::set<std::string>& omit = {},
+             const std::vector<zlr::PackEntry>& extra = {}) {
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
@@ -143,7 +145,7 @@ class SceneTest : public ::testing::Test {
         {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
     ResetSharedState();
-    WriteArchive(omit);
+    WriteArchive(omit, extra);
     for (const auto& slot : scenes::SharedTextureSlots()) LoadTextureFromArchive(slot.first, *slot.second, 0, 0);
   }
 
@@ -263,10 +265,11 @@ class SceneTest : public ::testing::Test {
     RandomSeed(0);
   }
 
-  void WriteArchive(const std::set<std::string>& omit) {
+  void WriteArchive(const std::set<std::string>& omit, const std::vector<zlr::PackEntry>& extra) {
     std::vector<zlr::PackEntry> entries;
     for (zlr::PackEntry& entry : scenes::SceneArchiveEntries())
       if (omit.count(entry.name) == 0) entries.push_back(std::move(entry));
+    entries.insert(entries.end(), extra.begin(), extra.end());
     archivePath_ = std::filesystem::temp_directory_path() /
                    ("qv_scenes_" + std::to_string(::getpid()) + "_" + std::to_string(++archiveCount_) + ".zlr");
     zlr::WriteArchiveFile(archivePath_, entries);

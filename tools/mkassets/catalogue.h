@@ -1,5 +1,6 @@
-// The list of pictures the tool makes: archive entry names in archive order, then the
-// setup dialog's background (which is not packed).
+// The list of pictures the tool makes: archive entry names in archive order (the larger
+// drawings of the screen pictures last), then the setup dialog's background (which is not
+// packed).
 #pragma once
 
 #include <functional>
@@ -21,7 +22,12 @@ struct Entry {
   std::string name;  // archive entry name; the file is name + ".png"
   Kind kind;
   std::function<Image()> make;
+  int density = 1;   // a sprite drawn this many times as large (named by VariantName)
 };
+
+// The name of a sprite drawn `density` times as large as its 800 x 600 self: "NAME@2x";
+// density 1 is the sprite's own name. The demo loads the one that suits the screen.
+std::string VariantName(const std::string& name, int density);
 
 const std::vector<Entry>& Catalogue();
 const Entry* FindEntry(const std::string& name);

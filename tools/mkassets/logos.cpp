@@ -15,18 +15,32 @@ namespace art {
 
 namespace {
 
-// Draws `draw` twice: first as a blurred glow of `glow`, then itself.
-Image WithGlow(int w, int h, const std::function<void(cairo_t*)>& draw, const Rgba& glow, int radius,
-               double strength) {
-  Canvas canvas(w, h);
-  canvas.DrawImage(Silhouette(w, h, draw, glow, radius, strength), 0, 0);
-  draw(canvas.cr());
+// Runs `draw`, which works in the picture's 800 x 600 units, on a canvas `density` times as
+// large in each direction.
+std::function<void(cairo_t*)> AtDensity(const std::function<void(cairo_t*)>& draw, int density) {
+  if (density == 1) return draw;
+  return [draw, density](cairo_t* cr) {
+    cairo_save(cr);
+    cairo_scale(cr, density, density);
+    draw(cr);
+    cairo_restore(cr);
+  };
+}
+
+// Draws `draw` twice into a w x h picture (800 x 600 units) made `density` times as large:
+// first as a blurred glow of `glow`, then itself.
+Image WithGlow(int w, int h, int density, const std::function<void(cairo_t*)>& draw, const Rgba& glow,
+               int radius, double strength) {
+  const auto scaled = AtDensity(draw, density);
+  Canvas canvas(w * density, h * density);
+  canvas.DrawImage(Silhouette(w * density, h * density, scaled, glow, radius * density, strength), 0, 0);
+  scaled(canvas.cr());
   return canvas.ToImage();
 }
 
 }  // namespace
 
-Image MakeTitle() {
+Image MakeTitle(int density) {
   constexpr int W = 600, H = 128;
   auto draw = [](cairo_t* cr) {
     Lettering style;
@@ -62,20 +76,22 @@ Image MakeTitle() {
     cairo_fill(cr);
     cairo_restore(cr);
   };
-  return WithGlow(W, H, draw, Hex(0x40B0FF), 9, 1.8);
+  return WithGlow(W, H, density, draw, Hex(0x40B0FF), 9, 1.8);
 }
 
-Image MakeBarcodeLabel() {
+Image MakeBarcodeLabel(int density) {
   constexpr int W = 128, H = 64;
   auto label = [](cairo_t* cr) {
     RoundedRect(cr, 4, 4, W - 8, H - 8, 5);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
   };
-  Canvas canvas(W, H);
-  canvas.DrawImage(Silhouette(W, H, label, Rgba{0, 0, 0, 0.8}, 2), 1, 1);
-  label(canvas.cr());
+  const int d = density;
+  Canvas canvas(W * d, H * d);
+  canvas.DrawImage(Silhouette(W * d, H * d, AtDensity(label, d), Rgba{0, 0, 0, 0.8}, 2 * d), d, d);
   cairo_t* cr = canvas.cr();
+  if (d != 1) cairo_scale(cr, d, d);
+  label(cr);
   cairo_set_line_width(cr, 1);
   RoundedRect(cr, 4.5, 4.5, W - 9, H - 9, 5);
   cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
@@ -84,7 +100,7 @@ Image MakeBarcodeLabel() {
   return canvas.ToImage();
 }
 
-Image MakeGroupLogo() {
+Image MakeGroupLogo(int density) {
   constexpr int W = 256, H = 64;
   auto draw = [](cairo_t* cr) {
     // The emblem: an earthworm wriggling across a green disc.
@@ -119,10 +135,10 @@ Image MakeGroupLogo() {
     style.outlineWidth = 3;
     DrawLettering(cr, style, "LUMBRIX", 66 + 92, 32, 184, 44);
   };
-  return WithGlow(W, H, draw, Rgba{0, 0, 0, 1}, 3, 1.5);
+  return WithGlow(W, H, density, draw, Rgba{0, 0, 0, 1}, 3, 1.5);
 }
 
-Image MakeEventLogo() {
+Image MakeEventLogo(int density) {
   constexpr int W = 256, H = 64;
   auto draw = [](cairo_t* cr) {
     // The emblem: a starburst with the party's initial.
@@ -157,10 +173,10 @@ Image MakeEventLogo() {
     SetColor(cr, Hex(0xFFC0F0));
     cairo_fill(cr);
   };
-  return WithGlow(W, H, draw, Rgba{0, 0, 0, 1}, 3, 1.5);
+  return WithGlow(W, H, density, draw, Rgba{0, 0, 0, 1}, 3, 1.5);
 }
 
-Image MakeCredit(int index) {
+Image MakeCredit(int index, int density) {
   struct Credit {
     const char* name;
     const char* role;
@@ -202,7 +218,7 @@ Image MakeCredit(int index) {
     VerticalGradient(cr, 40, 88, Rgba{1, 1, 1, 1}, Lighter(Hex(credit.accent), 0.55));
     cairo_fill(cr);
   };
-  return WithGlow(W, H, draw, Rgba{0, 0, 0, 1}, 5, 1.2);
+  return WithGlow(W, H, density, draw, Rgba{0, 0, 0, 1}, 5, 1.2);
 }
 
 }  // namespace art

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue.h"
@@ -77,14 +78,20 @@ int main(int argc, char** argv) {
     if (only.empty())
       for (const art::Entry& entry : art::Catalogue()) chosen.push_back(&entry);
 
+    // The sheet shows each picture once: the larger drawings of a sprite are written and
+    // dropped.
     std::vector<art::Image> images;
+    std::vector<const art::Entry*> shown;
     images.reserve(chosen.size());
-    std::vector<art::SheetItem> items;
     for (const art::Entry* entry : chosen) {
-      images.push_back(entry->make());
-      art::WriteFile((out / (entry->name + ".png")).string(), art::EncodePng(images.back()));
+      art::Image image = entry->make();
+      art::WriteFile((out / (entry->name + ".png")).string(), art::EncodePng(image));
+      if (entry->density != 1) continue;
+      images.push_back(std::move(image));
+      shown.push_back(entry);
     }
-    for (size_t i = 0; i < chosen.size(); ++i) items.push_back({chosen[i]->name, &images[i]});
+    std::vector<art::SheetItem> items;
+    for (size_t i = 0; i < shown.size(); ++i) items.push_back({shown[i]->name, &images[i]});
     if (only.empty()) art::WriteFile(sheet, art::EncodePng(art::MakeContactSheet(items)));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -27,12 +27,13 @@ Image MakeFloor();      // 256 x 256, tiles
 Image MakeParticle();   // 64 x 64 soft blob
 Image MakeWaterCube();  // 6 faces of 256 x 256 side by side: +X, -X, +Y, -Y, +Z, -Z
 
-// Sprites.
-Image MakeTitle();         // the demo's title lettering
-Image MakeBarcodeLabel();  // 128 px wide
-Image MakeGroupLogo();
-Image MakeEventLogo();
-Image MakeCredit(int index);  // 0 code, 1 graphics, 2 music
+// Sprites, at their 800 x 600 size times `density` (the same drawing, made for a screen
+// where the sprite is drawn that many times larger).
+Image MakeTitle(int density = 1);         // the demo's title lettering
+Image MakeBarcodeLabel(int density = 1);  // 128 px wide
+Image MakeGroupLogo(int density = 1);
+Image MakeEventLogo(int density = 1);
+Image MakeCredit(int index, int density = 1);  // index 0 code, 1 graphics, 2 music
 
 // The setup dialog's 398 x 197 background.
 Image MakeSetupBackground();
