@@ -2,7 +2,21 @@
 
 #include "platform/d3d9/gl/gl_api.h"
 
-#define QV_GL_ENTRY(name, type) type qv_##name = nullptr;
+namespace {
+
+// Until a context has been made, every entry point does nothing and returns zero, as calls
+// without a current context do on Linux (a device whose window could not be made still
+// releases its objects).
+template <typename F>
+struct NoContext;
+template <typename R, typename... A>
+struct NoContext<R(APIENTRY*)(A...)> {
+  static R APIENTRY Call(A...) { return R(); }
+};
+
+}  // namespace
+
+#define QV_GL_ENTRY(name, type) type qv_##name = &NoContext<type>::Call;
 #include "platform/d3d9/gl/gl_functions.inc"
 #undef QV_GL_ENTRY
 
