@@ -1,16 +1,57 @@
-# Third-party libraries, all from Debian packages (scripts/deps installs them).
+# Third-party libraries: on Linux from Debian packages (scripts/deps installs them); for
+# Windows cross-built by scripts/third-party and found through the toolchain file.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+# A cross build links everything statically, zlib too.
+if(CMAKE_CROSSCOMPILING)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)
-find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
-pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
-pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
-pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+
+# Tracker modules (libopenmpt). The Windows build leaves them out: the demo's music is Ogg
+# Vorbis, and the stand-in reports every module as an unsupported music file.
+option(QV_MODULES "Play tracker modules (libopenmpt)" ON)
+
+# qv_pkg(<prefix> <module>): the imported target PkgConfig::<prefix>. Cross-built libraries
+# are static, so their private dependencies link too; SDL's own main is not used.
+macro(qv_pkg prefix module)
+  if(NOT CMAKE_CROSSCOMPILING)
+    pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})
+  else()
+    pkg_check_modules(${prefix} REQUIRED ${module})
+    add_library(PkgConfig::${prefix} INTERFACE IMPORTED GLOBAL)
+    set(_qv_flags ${${prefix}_STATIC_LDFLAGS})
+    list(REMOVE_ITEM _qv_flags -lSDL2main -lmingw32 -mwindows)
+    set(_qv_cflags ${${prefix}_STATIC_CFLAGS_OTHER})
+    list(REMOVE_ITEM _qv_cflags -Dmain=SDL_main)
+    target_include_directories(PkgConfig::${prefix} SYSTEM INTERFACE ${${prefix}_STATIC_INCLUDE_DIRS})
+    target_compile_options(PkgConfig::${prefix} INTERFACE ${_qv_cflags})
+    target_link_libraries(PkgConfig::${prefix} INTERFACE ${_qv_flags})
+  endif()
+endmacro()
+
+if(WIN32)
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+else()
+  # SDL's offscreen video (the capture's and the tests' default) draws through EGL.
+  find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+endif()
+qv_pkg(SDL2 sdl2)
+qv_pkg(VORBISFILE vorbisfile)
+qv_pkg(FREETYPE freetype2)
+if(QV_MODULES)
+  qv_pkg(OPENMPT libopenmpt)
+endif()
+if(NOT WIN32)
+  # Font lookup on Linux; Windows has its Fonts folder.
+  qv_pkg(FONTCONFIG fontconfig)
+endif()
+if(NOT CMAKE_CROSSCOMPILING)
+  # Only the build-time tools need these.
+  qv_pkg(VORBISENC vorbisenc)
+  qv_pkg(CAIRO cairo)
+  qv_pkg(PANGOCAIRO pangocairo)
+endif()
 
 # stb_image is a header-only library; Debian puts it under /usr/include/stb.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

@@ -22,9 +22,22 @@ function(qv_warnings target)
   endif()
 endfunction()
 
-# qv_library(<name> <dir-relative glob...>): a static library of every .cpp in its folder.
+# qv_platform_sources(<list variable>): drops the files of the other platform from a list of
+# sources; a platform's own code lives in files named *_windows.cpp or *_posix.cpp.
+function(qv_platform_sources var)
+  if(WIN32)
+    list(FILTER ${var} EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER ${var} EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  set(${var} ${${var}} PARENT_SCOPE)
+endfunction()
+
+# qv_library(<name> <dir-relative glob...>): a static library of every .cpp in its folder
+# (of this platform's).
 function(qv_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  qv_platform_sources(sources)
   if(NOT sources)
     add_library(${name} INTERFACE)
     return()

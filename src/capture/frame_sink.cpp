@@ -1,9 +1,9 @@
 #include "capture/frame_sink.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -26,7 +26,7 @@ class PngFolderSink : public FrameSink {
     if (error || !std::filesystem::is_directory(folder_))
       throw std::runtime_error("cannot make the folder " + folder_.string() + ": " +
                                (error ? error.message() : "a file of that name is in the way"));
-    if (access(folder_.c_str(), W_OK) != 0)
+    if (access(folder_.string().c_str(), W_OK) != 0)
       throw std::runtime_error("cannot write into " + folder_.string() + ": " + std::strerror(errno));
   }
 
@@ -58,9 +58,9 @@ class VideoSink : public FrameSink {
     // A segment has no sound: the join adds it once.
     const bool segment = options.Output == CaptureOutput::MkvSegment || options.Output == CaptureOutput::TsSegment;
     const std::string soundTrack = segment ? std::string() : ReadableSoundTrack();
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
-    close(fd);
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
+    std::fclose(file);
     try {
       pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, soundTrack));
     } catch (...) {

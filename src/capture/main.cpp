@@ -10,6 +10,7 @@
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
 #include "capture/frame_sink.h"
+#include "capture/render_environment.h"
 #include "capture/segment_join.h"
 #include "capture/stop_signals.h"
 #include "demo/command_line.h"
@@ -38,10 +39,8 @@ int main(int argc, char** argv) {
     return joined;
   }
 
-  // Nothing is shown or heard: render offscreen unless told otherwise; the music is only
-  // muxed into the video, never played.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Nothing is shown or heard: the music is only muxed into the video, never played.
+  SetCaptureRenderEnvironment();
   // Before SDL starts, which then leaves these signals to us; before ffmpeg starts too.
   CatchStopSignals();
 

@@ -1,6 +1,7 @@
 // A child program run with an argument list (no shell) whose standard input is a pipe
 // that we write to. The child inherits our standard output and error, and runs in a
 // process group of its own, so signals sent to ours (Ctrl+C in a terminal) miss it.
+// process_pipe_posix.cpp and process_pipe_windows.cpp carry it out.
 #pragma once
 
 #include <sys/types.h>
@@ -9,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// Starting one makes this process ignore SIGPIPE (the child gets the default back).
+// Starting one makes this process ignore SIGPIPE (the child gets the default back). On
+// Windows, args[0] without an extension is looked up as args[0] + ".exe".
 class ProcessPipe {
  public:
   // args[0] is looked up on the PATH. Throws std::runtime_error when it cannot be started.
@@ -26,8 +28,13 @@ class ProcessPipe {
 
  private:
   std::string name_;
+#if defined(_WIN32)
+  void* process_ = nullptr;  // the child's process handle
+  void* input_ = nullptr;    // the write end of its input pipe
+#else
   pid_t pid_ = -1;
   int input_ = -1;
+#endif
 };
 
 // True when `program` names an executable file on the PATH (or is a path to one).

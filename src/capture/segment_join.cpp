@@ -56,7 +56,7 @@ std::vector<std::string> ReadableSegments(const std::vector<std::string>& parts)
   for (const std::string& part : parts) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(part, error);
-    if (error || !std::filesystem::is_regular_file(absolute) || access(absolute.c_str(), R_OK) != 0)
+    if (error || !std::filesystem::is_regular_file(absolute) || access(absolute.string().c_str(), R_OK) != 0)
       throw std::runtime_error("cannot read the segment " + part);
     paths.push_back(absolute.string());
   }

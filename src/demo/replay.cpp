@@ -1,11 +1,7 @@
 #include "demo/replay.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 #include "demo/frame_state.h"
 #include "demo/loading_state.h"
@@ -20,6 +16,7 @@
 #include "engine/zel_error.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
+#include "platform/win32/process_memory.h"
 
 void ResetDemoForReplay() {
   CurrentPart = 1;
@@ -69,58 +66,34 @@ void ResetDemoForReplay() {
   // What the last run freed goes back to the system before the next load; otherwise the
   // load's new pictures and buffers can land beside the old, still resident free blocks
   // and the peak grows with every replay.
-  malloc_trim(0);
+  QvReturnFreeMemory();
 }
-
-namespace {
-
-// Peak and resident memory of the process in kB, from /proc/self/status (-1 where unread).
-struct ProcessMemory {
-  long peak = -1, resident = -1;
-};
-
-ProcessMemory ReadProcessMemory() {
-  ProcessMemory memory;
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) memory.peak = std::atol(line.c_str() + 6);
-    if (line.rfind("VmRSS:", 0) == 0) memory.resident = std::atol(line.c_str() + 6);
-  }
-  return memory;
-}
-
-// What the heap hands out now, in kB.
-size_t HeapInUseKb(const struct mallinfo2& heap) { return (heap.uordblks + heap.hblkhd) / 1024; }
-
-}  // namespace
 
 void ReportLoopMemory(int loop) {
   if (std::getenv("QV_TIMING") == nullptr) return;
-  const ProcessMemory memory = ReadProcessMemory();
+  const QvProcessMemory memory = QvReadProcessMemory();
   // The process's peak is the largest of every loop's own peak: the kernel's mark is set
   // back to the resident memory after each report, so that the next loop's peak (its
   // unload, load and play) is seen on its own and can be held against the loop before.
   static long lifetimePeak = -1;
-  if (memory.peak > lifetimePeak) lifetimePeak = memory.peak;
+  if (memory.peakKb > lifetimePeak) lifetimePeak = memory.peakKb;
   // The heap in use tells a leak (it grows) from memory the allocator keeps for reuse.
-  const struct mallinfo2 heap = mallinfo2();
   std::fprintf(stderr,
                "loop %d ended: peak memory %ld kB, peak of this loop %ld kB, resident %ld kB, heap in use %zu kB (%zu "
                "kB of it in own mappings)\n",
-               loop, lifetimePeak, memory.peak, memory.resident, HeapInUseKb(heap), heap.hblkhd / 1024);
+               loop, lifetimePeak, memory.peakKb, memory.residentKb, memory.heapInUseKb, memory.heapMappedKb);
   std::fflush(stderr);
-  std::ofstream("/proc/self/clear_refs") << "5";
+  QvResetPeakMemory();
 }
 
 void ReportReloadMemory(const char* stage) {
   if (std::getenv("QV_TIMING") == nullptr) return;
-  const ProcessMemory memory = ReadProcessMemory();
-  const struct mallinfo2 heap = mallinfo2();
+  const QvProcessMemory memory = QvReadProcessMemory();
   const QvGlObjectCounts gl = QvLiveGlObjects();
   std::fprintf(stderr,
                "reload %s: resident %ld kB, heap in use %zu kB; GL objects: %u textures, %u buffers, %u framebuffers, "
                "%u vertex arrays, %u programs\n",
-               stage, memory.resident, HeapInUseKb(heap), gl.textures, gl.buffers, gl.framebuffers, gl.vertexArrays,
+               stage, memory.residentKb, memory.heapInUseKb, gl.textures, gl.buffers, gl.framebuffers, gl.vertexArrays,
                gl.programs);
   std::fflush(stderr);
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/zel_error.h"
+#include "platform/win32/system_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +30,7 @@ DataFileLookup LookUpDataFile(const std::string& name, const std::vector<std::st
   return lookup;
 }
 
-std::string RunningProgramFolder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error || !program.has_parent_path()) return {};
-  return program.parent_path().string();
-}
+std::string RunningProgramFolder() { return QvProgramFolder(); }
 
 DataFileLookup LookUpDataFile(const std::string& name) {
   return LookUpDataFile(name, DataFolders(RunningProgramFolder(), std::getenv("QV_DATA_DIR")));

@@ -20,7 +20,7 @@ struct DataFileLookup {
 
 DataFileLookup LookUpDataFile(const std::string& name, const std::vector<std::string>& folders);
 
-// The folder of /proc/self/exe, "" when it cannot be read.
+// The running program's folder (the platform layer asks the system), "" when unknown.
 std::string RunningProgramFolder();
 
 // For this process (its folder and QV_DATA_DIR):

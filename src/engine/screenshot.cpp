@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/png_file.h"
+#include "platform/win32/system_folders.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ std::string UserDirsPictures(const std::string& home) {
 
 std::string PicturesFolder() {
   const std::string home = Environment("HOME");
-  for (const std::string& candidate : {Environment("XDG_PICTURES_DIR"), UserDirsPictures(home), home})
+  for (const std::string& candidate :
+       {Environment("XDG_PICTURES_DIR"), QvSystemPicturesFolder(), UserDirsPictures(home), home})
     if (IsFolder(candidate)) return candidate;
   return ".";
 }

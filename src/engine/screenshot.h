@@ -7,7 +7,8 @@
 
 #include "platform/d3d9/device.h"
 
-// $XDG_PICTURES_DIR when it names a folder; else XDG_PICTURES_DIR of the user-dirs.dirs
+// $XDG_PICTURES_DIR when it names a folder; else the system's pictures folder (Windows'
+// Pictures); else XDG_PICTURES_DIR of the user-dirs.dirs
 // file in $XDG_CONFIG_HOME (or ~/.config), "$HOME/..." expanded; else $HOME; else ".".
 std::string PicturesFolder();
 

@@ -1,4 +1,4 @@
-// Finding a font file through fontconfig and rasterising printable ASCII with FreeType
+// Finding a font file (fontconfig on Linux, font folders on Windows) and rasterising printable ASCII with FreeType
 // into one glyph atlas (white, coverage in alpha).
 #pragma once
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/ui/accelerator.h"
+#include "platform/win32/system_folders.h"
 
 namespace qvui {
 
 namespace {
 
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr double kHintDelay = 0.5;  // seconds the mouse rests before a hint shows
 
 ImU32 Colour(uint32_t argb) {
@@ -213,10 +213,14 @@ TFormFonts LoadFormFonts(const TForm& form) {
   auto add = [&](int height, bool bold, bool italic) {
     const int key = FontKey(height, bold, italic);
     if (fonts.Fonts.count(key) != 0) return;
-    const std::string file = std::string(kFontFolder) + FontFile(bold, italic);
     ImFont* font = nullptr;
-    if (std::filesystem::exists(file))
+    for (const std::string& folder : QvFontFolders()) {
+      const std::string file = folder + "/" + FontFile(bold, italic);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(file, error)) continue;
       font = atlas->AddFontFromFileTTF(file.c_str(), static_cast<float>(PixelSize(height)));
+      if (font != nullptr) break;
+    }
     if (font == nullptr) {
       ImFontConfig config;
       config.SizePixels = static_cast<float>(PixelSize(height));

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/win32/sdl_window.h"
 
@@ -63,6 +64,11 @@ bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*
   }
   g_current = nullptr;
   MakeCurrent();
+  std::string missing;
+  if (!QvLoadGlFunctions(&missing)) {
+    *error = "OpenGL 3.3 context: the driver has no " + missing;
+    return false;
+  }
   QvGlDebugStart();
   return true;
 }
