@@ -112,7 +112,7 @@ std::string DemoUsage(const std::string& programName) {
          "Words (any letter case; an argument that begins with the word counts):\n"
          "  DEBUG      no dialog: an 800x600 window, no vertical sync, post-processing on\n"
          "  SHOWFPS    draw the frame rate in the corner\n"
-         "  NOVSYNC    full screen does not wait for the vertical retrace\n"
+         "  NOVSYNC    no vertical sync, in a window and full screen (as --vsync=off)\n"
          "\n"
          "Options:\n"
          "  --size=WxH            picture size in pixels (for example 1280x720); full screen keeps\n"
