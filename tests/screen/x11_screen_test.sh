@@ -61,14 +61,14 @@ pillar_boxed() {
 }
 
 screenshots=0
-saved_count() { [ "$(grep -c '^Screenshot saved: ' "$log")" -ge "$1" ]; }
+saved_count() { [ "$(grep -c '^quorvendalix: screenshot saved: ' "$log")" -ge "$1" ]; }
 # F12, then the PNG it says it saved: its size must be the back buffer's, $1 ("800,600").
 check_back_buffer() {
   xdotool key F12
   screenshots=$((screenshots + 1))
   wait_until "screenshot $screenshots" saved_count $screenshots
   local png size
-  png=$(grep '^Screenshot saved: ' "$log" | tail -1 | cut -d' ' -f3-)
+  png=$(grep '^quorvendalix: screenshot saved: ' "$log" | tail -1 | cut -d' ' -f4-)
   size=$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 "$png")
   [ "$size" = "$1" ] || fail "the back buffer is $size, not $1 ($2)"
 }
