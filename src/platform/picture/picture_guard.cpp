@@ -219,7 +219,6 @@ class DcWalk {
   int shift_ = 0;  // progressive DC scans: the value is shifted up by the scan's low bit
   int64_t pred_[4] = {};
   bool overflow_ = false;
-  size_t codedEnd_ = 0;  // where the coded data of the last scan ended
 };
 
 bool DcWalk::Block(ScanBits& bits, int c, int dcTable, int acTable) {
@@ -265,7 +264,6 @@ bool DcWalk::Scan(size_t start, size_t end) {
   const int first = r.Byte();
   r.Byte();
   const int approx = r.Byte();
-  codedEnd_ = end;
   // Only scans that carry DC values in full: every baseline scan, a progressive first DC scan.
   if (progressive_ && (first != 0 || (approx >> 4) != 0)) return true;
   shift_ = approx & 15;
