@@ -23,7 +23,7 @@ struct TzelD3DOptions {
   bool StencilBuffer = false;
   // Wait for the vertical retrace, in a window and full screen alike; unset keeps the
   // device's default interval (the word NOVSYNC still turns it off).
-  std::optional<bool> VSync;
+  std::optional<bool> VSync = std::nullopt;
   bool RequireVertexShader20 = true;
   int32_t MultiSampleType = 0;
 };
