@@ -199,12 +199,12 @@ CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args) {
   std::set<std::string_view> given;
   for (const std::string& arg : args) {
     std::string_view text(arg);
-    if (text == "--strict") {
-      if (!given.insert("strict").second) {
-        result.Error = "--strict is given more than once";
+    if (text == "--strict" || text == "--reduce-flashing") {
+      if (!given.insert(text.substr(2)).second) {
+        result.Error = arg + " is given more than once";
         return result;
       }
-      result.Options.Strict = true;
+      (text == "--strict" ? result.Options.Strict : result.Options.ReduceFlashing) = true;
       continue;
     }
     const size_t eq = text.find('=');
@@ -247,6 +247,8 @@ std::string CaptureUsage(const std::string& programName) {
          "  --frames=T1,T2,...  with --out=DIR/: only the frames at or just after these demo times\n"
          "                      (ms), saved as DIR/frame_<T>.png, T as written\n"
          "  --postprocess=on|off  the screen blur of the middle scenes (default on)\n"
+         "  --reduce-flashing   flashes and strobes at most three a second, at half contrast: the\n"
+         "                      frames the player shows with its --reduce-flashing\n"
          "  --supersample=N     render N times larger in each direction (1 to 4, default 1) and\n"
          "                      shrink each frame with a box filter: smoother edges, same picture\n"
          "  --quality=upload    video settings for a video site: H.264 -crf 12 -preset slow (VP9\n"

@@ -34,6 +34,7 @@ struct CaptureOptions {
   CaptureOutput Output = CaptureOutput::Mp4;
   std::vector<FrameRequest> Frames;  // empty: every frame
   bool PostProcess = true;
+  bool ReduceFlashing = false;  // as the player's --reduce-flashing
   bool Strict = false;  // a warning (a piece the demo played on without) fails the run
   // Upload quality: rendered Supersample times larger in each direction, then shrunk.
   int Supersample = 1;

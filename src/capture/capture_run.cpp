@@ -75,6 +75,7 @@ bool FixedSetup() {
   FullScreen = false;
   VSync = false;
   PostProcess = running->options.PostProcess;
+  ReduceFlashing = running->options.ReduceFlashing;
   // The blur is measured in pixels: rendered larger, it spreads as far in the saved picture.
   BlurPixelScale = static_cast<float>(running->options.Supersample);
   return true;

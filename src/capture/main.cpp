@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture/capture_options.h"
+#include "platform/win32/program_name.h"
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
 #include "capture/frame_sink.h"
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv) {
   const std::string program = "quorvendalix-capture";
+  QvProgramName() = program;
   const CaptureOptionsResult parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.Options.Help) {
     std::fputs(CaptureUsage(program).c_str(), stdout);

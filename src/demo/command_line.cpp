@@ -112,7 +112,7 @@ std::string DemoUsage(const std::string& programName) {
          "Words (any letter case; an argument that begins with the word counts):\n"
          "  DEBUG      no dialog: an 800x600 window, no vertical sync, post-processing on\n"
          "  SHOWFPS    draw the frame rate in the corner\n"
-         "  NOVSYNC    full screen does not wait for the vertical retrace\n"
+         "  NOVSYNC    no vertical sync, in a window and full screen (as --vsync=off)\n"
          "\n"
          "Options:\n"
          "  --size=WxH            picture size in pixels (for example 1280x720); full screen keeps\n"
@@ -138,9 +138,12 @@ std::string DemoUsage(const std::string& programName) {
          "                     program, then in ../share/quorvendalix/ from the program's folder\n"
          "  QV_MESSAGEBOX=stderr  print message boxes instead of waiting for a click\n"
          "  QV_BACKEND=null    draw nothing (recording null device, for tests)\n"
-         "  QV_TIMING=1        print each scene's start and frame rate when the demo ends\n"
+         "  QV_TIMING=1        print the video driver at start, and each scene's start and frame\n"
+         "                     rate when the demo ends\n"
          "  QV_UI_SCREENSHOT=FILE.png  the setup dialog saves a picture of itself\n"
-         "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's choice of video and audio output\n"
+         "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's choice of video and audio output; only\n"
+         "                     SDL_VIDEODRIVER=offscreen (or dummy) plays without showing a window:\n"
+         "                     when no display can be reached, the demo stops with the reason\n"
          "\n"
          "quorvendalix-capture renders the demo to a video or pictures instead.\n";
 }

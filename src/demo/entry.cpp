@@ -14,7 +14,9 @@
 #include "demo/part1.h"
 #include "demo/replay.h"
 #include "demo/setup.h"
+#include "engine/timing_report.h"
 #include "engine/zel_globals.h"
+#include "platform/win32/video_driver.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -125,5 +127,12 @@ int RunDemo(int argc, char** argv) {
     return 0;
   }
   CommandLine = parsed.Options;
+  // A window nobody sees would play the whole demo for no one: stop before anything else.
+  if (const std::string error = QvStartVisibleVideo(); !error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 1;
+  }
+  if (TzelTimingReport::RequestedByEnvironment())
+    std::fprintf(stderr, "%s: video driver %s\n", program, QvVideoDriverName().c_str());
   return RunDemoWith(DefaultDemoSteps(), argc, argv);
 }

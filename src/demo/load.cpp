@@ -44,11 +44,14 @@ struct WaitCursorScope {
 };
 
 // A file that is there but is no archive (wrong magic, or a header with no entries) stops
-// the load with the archive's own reason; nothing could be found in it.
+// the load with the archive's own reason; nothing could be found in it. So does a directory
+// cut short or damaged: said once for the file, rather than as a missing picture or effect
+// for every entry looked up past the damage.
 void OpenArchive(const std::string& fileName) {
   if (!Archive->Open(fileName)) throw EzelError("\"" + fileName + "\": " + Archive->LastError);
   if (Archive->EntryCount <= 0)
     throw EzelError("\"" + fileName + "\": the archive holds no entries (damaged or cut short).");
+  if (!Archive->CheckDirectory()) throw EzelError("\"" + fileName + "\": " + Archive->LastError);
 }
 
 // Without the water effect the first and last scenes would draw with nothing to draw it:

@@ -1,5 +1,7 @@
 #include "demo/setup.h"
 
+#include <cstdio>
+
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
 #include "engine/data_files.h"
@@ -12,7 +14,7 @@ std::string SetupWarning;
 namespace {
 
 constexpr UINT kDirect3DVersion = 0x80000020;
-constexpr uint32_t kNavy = 0xFF000080, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kNavy = 0xFF000080, kWhite = 0xFFFFFFFF, kAmber = 0xFFFFD24A;
 
 template <typename Control>
 void Place(Control& control, int left, int top, int width, int height) {
@@ -67,6 +69,12 @@ TfrmSetup::TfrmSetup() {
   chbPostProcess.Hint = "Pixel Shader 2.0 required";
   // Off by default: the demo as it was made. Left, under the buttons, clear of the hint.
   PlaceCheckBox(chbReduceFlashing, 10, 156, 105, "reduce flashing", false);
+  // Beside the box, amber on the dark corner of the background, ending before the bar.
+  Place(lblFlashWarning, 121, 158, 135, 13);
+  lblFlashWarning.Caption = "Warning: 12 flashes/s";
+  lblFlashWarning.FontColor = kAmber;
+  lblFlashWarning.Bold = true;
+  lblFlashWarning.Transparent = true;
 
   Place(btnGo, 10, 125, 75, 25);
   btnGo.Caption = "&Eat";
@@ -77,9 +85,13 @@ TfrmSetup::TfrmSetup() {
   btnExit.ModalResult = qvui::TModalResult::Cancel;
 
   Controls = {&imgBackground, &lblPartyVersion, &lblResolution, &cmbResolution, &chbFullScreen,
-              &chbVSync,      &chbPostProcess,  &chbReduceFlashing, &btnGo,  &btnExit};
+              &chbVSync,      &chbPostProcess,  &chbReduceFlashing, &lblFlashWarning, &btnGo, &btnExit};
   ActiveControl = &btnGo;
 }
+
+const char* const FlashWarningLine =
+    "quorvendalix: photosensitivity warning: the demo flashes white and strobes black on the beat, up to about "
+    "twelve times a second; --reduce-flashing limits that to three a second at half contrast.";
 
 std::string SetupBackgroundPath() { return DataFileOrFirstPlace("setup-background.png"); }
 
@@ -145,6 +157,13 @@ void SelectSize(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list, con
   box.ItemIndex = found;
 }
 
+// Whoever starts without the dialog has not seen its warning: it is said once here instead.
+void WarnOfFlashes() {
+  if (ReduceFlashing) return;
+  std::fprintf(stderr, "%s\n", FlashWarningLine);
+  std::fflush(stderr);
+}
+
 // The command line's options over what the dialog (or DEBUG) chose.
 void ApplyCommandLineOptions() {
   if (CommandLine.Size) {
@@ -170,6 +189,7 @@ bool RunSetup() {
     VSync = false;
     PostProcess = true;
     ApplyCommandLineOptions();
+    WarnOfFlashes();
     return true;
   }
 
@@ -203,5 +223,6 @@ bool RunSetup() {
     ScreenHeight = mode.Height;
     ScreenRefresh = mode.RefreshRate;
   }
+  if (CommandLine.NoDialog) WarnOfFlashes();
   return true;
 }

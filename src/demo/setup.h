@@ -31,6 +31,7 @@ class TfrmSetup : public qvui::TForm {
   qvui::TCheckBox chbVSync;
   qvui::TCheckBox chbPostProcess;
   qvui::TCheckBox chbReduceFlashing;
+  qvui::TLabel lblFlashWarning;  // why the box above is there
   qvui::TButton btnGo;
   qvui::TButton btnExit;
 };
@@ -50,6 +51,10 @@ void ShowSetupWarning(const std::string& text);
 // Fills the box with the adapter's X8R8G8B8 modes at least 640 wide ("800x600 85Hz"), the
 // list with the same modes, and selects the last 800-wide mode (else the first item).
 void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list);
+
+// The line printed on standard error when the demo starts without the dialog and without
+// --reduce-flashing, where the dialog's warning is not seen.
+extern const char* const FlashWarningLine;
 
 // Where the dialog's background picture is: found like the other data files.
 std::string SetupBackgroundPath();

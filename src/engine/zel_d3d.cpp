@@ -53,12 +53,14 @@ TzelD3D::TzelD3D(HWND wnd, const TzelD3DOptions& options) {
     PresentParams.BackBufferCount = 1;
     PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
     PresentParams.FullScreen_RefreshRateInHz = static_cast<UINT>(options.RefreshRate);
-    const bool vSync = options.VSync && !HasSwitch("NOVSYNC");
-    PresentParams.PresentationInterval = vSync ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
   } else {
     PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
     PresentParams.BackBufferFormat = D3DFMT_UNKNOWN;
   }
+  if (HasSwitch("NOVSYNC") || options.VSync == false)
+    PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  else if (options.VSync == true)
+    PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
   PresentParams.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(MultiSampleType);
 
   DWORD behaviour = ChooseVertexProcessing(options.RequireVertexShader20);
@@ -130,7 +132,9 @@ void TzelD3D::UseFallbackPresentParams(HWND wnd) {
     PresentParams.BackBufferFormat = TrueColor ? D3DFMT_R8G8B8 : D3DFMT_X1R5G5B5;
     return;
   }
+  const UINT interval = PresentParams.PresentationInterval;  // the viewer's choice holds here too
   PresentParams = {};
+  PresentParams.PresentationInterval = interval;
   HDC dc = GetDC(wnd);
   if (dc == nullptr) return;
   PresentParams.Windowed = TRUE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/zel_object.h"
@@ -20,7 +21,9 @@ struct TzelD3DOptions {
   bool HardwareVertexProcessing = true;
   bool DepthBuffer = true;
   bool StencilBuffer = false;
-  bool VSync = false;  // full screen only
+  // Wait for the vertical retrace, in a window and full screen alike; unset keeps the
+  // device's default interval (the word NOVSYNC still turns it off).
+  std::optional<bool> VSync = std::nullopt;
   bool RequireVertexShader20 = true;
   int32_t MultiSampleType = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/full_screen.h"
+#include "platform/win32/program_name.h"
 #include "engine/shadow_volume.h"
 
 TzelEngine* Engine = nullptr;
@@ -294,10 +295,11 @@ std::string TzelEngine::SaveScreenshot() {
   const std::string path = FreeScreenshotPath(PicturesFolder(), DemoTime);
   std::string error;
   if (D3D == nullptr || !SaveBackBufferPng(D3D->D3DDevice, path, &error)) {
-    std::fprintf(stderr, "Screenshot not saved: %s\n", D3D ? error.c_str() : "no render device");
+    std::fprintf(stderr, "%s: screenshot not saved: %s\n", QvProgramName().c_str(),
+                 D3D ? error.c_str() : "no render device");
     return {};
   }
-  std::fprintf(stderr, "Screenshot saved: %s\n", path.c_str());
+  std::fprintf(stderr, "%s: screenshot saved: %s\n", QvProgramName().c_str(), path.c_str());
   return path;
 }
 

@@ -122,7 +122,8 @@ void TzelResource::FreeEntry(TzelResourceEntry& entry) {
 
 bool TzelResource::ReadByName(const std::string& name, TzelResourceEntry& entry) {
   Rewind();
-  const Lookup lookup = Search(UpperAscii(name), entry);
+  const std::string upperName = UpperAscii(name);
+  const Lookup lookup = Search(&upperName, entry);
   if (lookup == Lookup::Found && ReadData(entry)) return true;
   ClearEntry(entry);
   switch (lookup) {
@@ -144,10 +145,34 @@ bool TzelResource::ReadByName(const std::string& name, TzelResourceEntry& entry)
   return false;
 }
 
-// Walks the directory from the current record. Found leaves the file at the entry's bytes
-// with the record's fields in entry. A record whose bytes the file cannot hold, or a
-// directory cut short, ends the search: nothing after it can be trusted.
-TzelResource::Lookup TzelResource::Search(const std::string& upperName, TzelResourceEntry& entry) {
+bool TzelResource::CheckDirectory() {
+  Rewind();
+  TzelResourceEntry entry;
+  switch (Search(nullptr, entry)) {
+    case Lookup::CutShort:
+      LastError = "the archive is cut short: its directory ends after entry " + std::to_string(EntriesRead) +
+                  " of " + std::to_string(EntryCount) + ".";
+      return false;
+    case Lookup::Damaged:
+      // Sizes of their own are the most common: a download or copy that stopped early.
+      if ((entry.Compressed != 0 ? entry.StoredSize : entry.Size) >= 0)
+        LastError = "the archive is cut short: the file ends inside entry " + std::to_string(EntriesRead) +
+                    " of the " + std::to_string(EntryCount) + " its directory lists.";
+      else
+        LastError = "the archive is damaged: entry " + std::to_string(EntriesRead) + " of " +
+                    std::to_string(EntryCount) + " in its directory has a negative size.";
+      return false;
+    case Lookup::Found:
+    case Lookup::NotFound:
+      break;
+  }
+  return true;
+}
+
+// Walks the directory from the current record; a null name matches nothing. Found leaves
+// the file at the entry's bytes with the record's fields in entry. A record whose bytes the
+// file cannot hold, or a directory cut short, ends the search: nothing after it can be trusted.
+TzelResource::Lookup TzelResource::Search(const std::string* upperName, TzelResourceEntry& entry) {
   while (EntriesRead < EntryCount) {
     uint8_t record[kRecordSize];
     if (!ReadExactly(record, kRecordSize)) return Lookup::CutShort;
@@ -163,7 +188,7 @@ TzelResource::Lookup TzelResource::Search(const std::string& upperName, TzelReso
     const int64_t stored = entry.Compressed != 0 ? entry.StoredSize : entry.Size;
     if (stored < 0 || stored > FileSize - Position()) return Lookup::Damaged;
     // A name length past the name field is a damaged record: it matches nothing.
-    if (nameLength <= kMaxNameLength && UpperAscii(entry.Name) == upperName) {
+    if (upperName != nullptr && nameLength <= kMaxNameLength && UpperAscii(entry.Name) == *upperName) {
       const bool sizeFits = entry.Size >= 0 && (entry.Compressed == 0 ||
                                                 entry.Size <= kMaxInflateRatio * int64_t{entry.StoredSize});
       return sizeFits ? Lookup::Found : Lookup::Damaged;

@@ -51,6 +51,9 @@ class TzelResource {
   // hold: Entry is freed and cleared, LastError set, False. Throws EzelInflateError ("Error")
   // on a corrupt compressed stream.
   bool ReadByName(const std::string& name, TzelResourceEntry& entry);
+  // Walks the whole directory: True when every record the count announces is there and its
+  // bytes fit the file. Otherwise False, with LastError saying how far the directory goes.
+  bool CheckDirectory();
   void Close();
   static void FreeEntry(TzelResourceEntry& entry);
   void ClearState();
@@ -68,7 +71,7 @@ class TzelResource {
   // CutShort: the file ends inside the directory; Damaged: a record whose sizes the file
   // cannot hold. Either ends the search, and the lookup's error says which it was.
   enum class Lookup { Found, NotFound, CutShort, Damaged };
-  Lookup Search(const std::string& upperName, TzelResourceEntry& entry);
+  Lookup Search(const std::string* upperName, TzelResourceEntry& entry);
   bool ReadData(TzelResourceEntry& entry);
   bool ReadExactly(void* buffer, int64_t count);
   int64_t Position() const;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/printable_text.h"
+#include "platform/win32/program_name.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void ShowWarning(const std::string& what, const std::string& name, const std::st
   if (w.sink) {
     w.sink(line);
   } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s: %s\n", QvProgramName().c_str(), line.c_str());
     std::fflush(stderr);
   }
 }

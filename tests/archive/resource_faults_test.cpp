@@ -148,6 +148,47 @@ TEST(ResourceFaults, DamagedDirectoriesFindNothingPastTheDamage) {
   }
 }
 
+// The whole directory walked once, so the load can say the archive's fault once, for the file.
+TEST(ResourceFaults, CheckDirectorySaysHowFarTheDirectoryGoes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string error;  // empty: the directory is whole
+  };
+  std::vector<Case> cases;
+  cases.push_back({"whole", Header(2), ""});
+  AppendStored(cases.back().bytes, "Water", Text("w"));
+  AppendStored(cases.back().bytes, "fog", Text("f"));
+  cases.push_back({"count 3, one entry follows", Header(3),
+                   "the archive is cut short: its directory ends after entry 1 of 3."});
+  AppendStored(cases.back().bytes, "Water", Text("w"));
+  cases.push_back({"the second record cut", Header(2),
+                   "the archive is cut short: its directory ends after entry 1 of 2."});
+  AppendStored(cases.back().bytes, "Water", Text("w"));
+  const size_t firstEntryEnds = cases.back().bytes.size();
+  AppendStored(cases.back().bytes, "fog", Text("f"));
+  cases.back().bytes.resize(firstEntryEnds + 30);
+  cases.push_back({"the last entry's bytes cut", Header(2),
+                   "the archive is cut short: the file ends inside entry 2 of the 2 its directory lists."});
+  AppendStored(cases.back().bytes, "Water", Text("w"));
+  AppendStored(cases.back().bytes, "fog", Text("four"));
+  cases.back().bytes.resize(cases.back().bytes.size() - 2);
+  cases.push_back({"negative size", Header(2), "the archive is damaged: entry 1 of 2 in its directory has a negative size."});
+  zlr::AppendRecord(cases.back().bytes, Record("Water", -1, 0, 0));
+  AppendStored(cases.back().bytes, "fog", Text("f"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile file(c.bytes);
+    TzelResource archive;
+    ASSERT_TRUE(archive.Open(file.Path()));
+    EXPECT_EQ(archive.CheckDirectory(), c.error.empty());
+    EXPECT_EQ(archive.LastError, c.error);
+    // Lookups still work as before the walk.
+    TzelResourceEntry entry;
+    EXPECT_EQ(archive.ReadByName("Water", entry), c.what != std::string("negative size"));
+  }
+}
+
 TEST(ResourceFaults, WrongMagicOpensWithNoEntries) {
   std::vector<uint8_t> lowerCase = Header(1);
   lowerCase[0] = 'Z';  // the comparison is case-sensitive

@@ -20,13 +20,16 @@ TEST(CaptureOptions, DefaultsWithoutArguments) {
   EXPECT_TRUE(r.Options.Frames.empty());
   EXPECT_FALSE(r.Options.Help);
   EXPECT_FALSE(r.Options.Strict);
+  EXPECT_FALSE(r.Options.ReduceFlashing);
 }
 
 TEST(CaptureOptions, GoodValuesAreTaken) {
   const CaptureOptionsResult r =
-      Parse({"--size=160x120", "--fps=25", "--strict", "--out=shots/", "--frames=0,0500,13000", "--postprocess=off"});
+      Parse({"--size=160x120", "--fps=25", "--strict", "--out=shots/", "--frames=0,0500,13000", "--postprocess=off",
+             "--reduce-flashing"});
   ASSERT_EQ(r.Error, "");
   EXPECT_TRUE(r.Options.Strict);
+  EXPECT_TRUE(r.Options.ReduceFlashing);
   EXPECT_EQ(r.Options.Width, 160);
   EXPECT_EQ(r.Options.Height, 120);
   EXPECT_EQ(r.Options.Fps, 25);
@@ -111,6 +114,8 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheirReason) {
       {{"--help=yes"}, "unknown option --help"},
       {{"--strict=yes"}, "unknown option --strict"},
       {{"--strict", "--strict"}, "--strict is given more than once"},
+      {{"--reduce-flashing", "--strict", "--reduce-flashing"}, "--reduce-flashing is given more than once"},
+      {{"--reduce-flashing=on"}, "unknown option --reduce-flashing"},
       {{"--STRICT"}, "is not an option"},
       {{"-size=800x600"}, "is not an option"},
       {{"--size"}, "is not an option"},

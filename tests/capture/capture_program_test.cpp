@@ -264,7 +264,7 @@ TEST_F(CaptureProgram, ABrokenMusicFileIsOneWarningAndFailsOnlyAStrictRun) {
   const fs::path folder = Scratch("bad_music");
   fs::create_symlink(fs::path(RuntimeDir()) / "Quorvendalix.zlr", folder / "Quorvendalix.zlr");
   std::ofstream(folder / "Quorvendalix.ogg", std::ios::binary) << std::string("OggS\0\0\x1b[2J not music", 20);
-  const std::string line = "warning: music \"Quorvendalix.ogg\": Not supported music file.\n";
+  const std::string line = "quorvendalix-capture: warning: music \"Quorvendalix.ogg\": Not supported music file.\n";
   struct Case {
     std::vector<std::string> extra;
     int exitCode;

@@ -130,7 +130,8 @@ std::vector<Sample> Render(bool reduceFlashing) {
     for (uint32_t t = Scene1Render; t < Scene2StrobeEnd; t += 1000 / Fps) requests.push_back({t, std::to_string(t)});
     const FramePicks picks(requests, Fps);
     BrightnessSink sink;
-    ReduceFlashing = reduceFlashing;
+    options.ReduceFlashing = reduceFlashing;
+    ReduceFlashing = !reduceFlashing;  // the option, not what the globals held, decides
     const int result = RunCapture(options, picks, sink);
     const size_t bytes = sink.samples.size() * sizeof(Sample);
     size_t written = 0;

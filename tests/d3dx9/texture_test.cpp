@@ -389,21 +389,32 @@ std::vector<uint8_t> JpegClimbingDc(int blocksWide, int blocksHigh, uint16_t ste
   return file;
 }
 
-// Damaged DC values must stay arithmetic: the picture decodes (to wrong colours) without
-// undefined behaviour, which the sanitizer build stops at.
-TEST_F(TextureTest, JpegDcValuesPastTheIntRangeStillDecode) {
+// A DC value whose sum over the blocks, or whose product with its quantisation step, would
+// leave the int range the decoder computes it in is refused before decoding, with the
+// reason; one just inside the range decodes.
+TEST_F(TextureTest, JpegDcValuesPastTheIntRangeAreRefused) {
   struct Case {
     const char* what;
     int blocksWide, blocksHigh;
     uint16_t step;
+    bool decodes;
   };
-  const Case cases[] = {{"DC times its step", 2, 1, 0xFFFF},
-                        {"running DC sum (65792 blocks)", 257, 256, 1}};
+  const Case cases[] = {{"DC times its step, just inside (32767 x 65535)", 1, 1, 0xFFFF, true},
+                        {"DC times its step, past it (65534 x 65535)", 2, 1, 0xFFFF, false},
+                        {"running DC sum, just inside (65536 blocks)", 256, 256, 1, true},
+                        {"running DC sum, past it (65792 blocks)", 257, 256, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto file = JpegClimbingDc(c.blocksWide, c.blocksHigh, c.step);
     D3DXIMAGE_INFO info{};
     IDirect3DTexture9* t = nullptr;
+    if (!c.decodes) {
+      EXPECT_NE(LoadEx(file, &info, &t), D3D_OK);
+      EXPECT_EQ(t, nullptr);
+      EXPECT_NE(std::string(QvLastPictureError()).find("a JPEG colour value is out of range"), std::string::npos)
+          << QvLastPictureError();
+      continue;
+    }
     ASSERT_EQ(LoadEx(file, &info, &t), D3D_OK) << QvLastPictureError();
     EXPECT_EQ(info.Width, static_cast<UINT>(8 * c.blocksWide));
     EXPECT_EQ(info.Height, static_cast<UINT>(8 * c.blocksHigh));

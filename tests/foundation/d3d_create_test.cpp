@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,8 +32,8 @@ class D3DCreateTest : public NullDeviceTest {
     NullDeviceTest::TearDown();
   }
 
-  void Create(bool fullScreen, bool stencil = false, bool vSync = true, bool trueColor = true, int32_t multiSample = 0,
-              HWND wnd = nullptr) {
+  void Create(bool fullScreen, bool stencil = false, std::optional<bool> vSync = std::nullopt, bool trueColor = true,
+              int32_t multiSample = 0, HWND wnd = nullptr) {
     d3d = std::make_unique<TzelD3D>(wnd ? wnd : window,
                                     TzelD3DOptions{.Width = 800, .Height = 600, .RefreshRate = 75, .TrueColor = trueColor,
                                                    .FullScreen = fullScreen, .StencilBuffer = stencil, .VSync = vSync,
@@ -127,13 +129,13 @@ TEST_F(D3DCreateTest, TheThreeErrorTexts) {
   }
 }
 
-TEST_F(D3DCreateTest, WindowedFallbackReplacesTheParameters) {
+TEST_F(D3DCreateTest, WindowedFallbackReplacesTheParametersButTheInterval) {
   for (int bits : {32, 16}) {
     SCOPED_TRACE(bits);
     QvNull().Reset();
     QvSetHeadlessDesktop(QvDesktop{1024, 768, bits});
     QvNull().Fail("Direct3D.CreateDevice", 1);
-    Create(false);
+    Create(false, false, false);
     ASSERT_TRUE(d3d->Ok);
     ASSERT_EQ(Creates().size(), 2u);
     const D3DPRESENT_PARAMETERS& p = d3d->PresentParams;
@@ -146,17 +148,19 @@ TEST_F(D3DCreateTest, WindowedFallbackReplacesTheParameters) {
     EXPECT_EQ(p.EnableAutoDepthStencil, TRUE);
     EXPECT_EQ(p.AutoDepthStencilFormat, D3DFMT_D16);
     EXPECT_EQ(p.SwapEffect, D3DSWAPEFFECT_FLIP);
+    EXPECT_EQ(p.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE) << "--vsync=off holds on the second try";
     d3d.reset();
   }
 }
 
+// Empty but for the chosen interval.
 TEST_F(D3DCreateTest, WindowedFallbackWithoutDeviceContextStaysEmpty) {
   QvNull().Fail("Direct3D.CreateDevice", 1);
   HWND gone = reinterpret_cast<HWND>(&window);  // not a window: no device context
   Create(false, false, true, true, 0, gone);
   EXPECT_FALSE(d3d->Ok);
   EXPECT_EQ(d3d->ErrorText, "D3D device create error.");
-  EXPECT_EQ(Creates().back().args[4], "{0x0 fmt 0 count 0 ms 0 swap 0 windowed 0 depth 0 0 refresh 0 interval 0x00000000}");
+  EXPECT_EQ(Creates().back().args[4], "{0x0 fmt 0 count 0 ms 0 swap 0 windowed 0 depth 0 0 refresh 0 interval 0x00000001}");
 }
 
 TEST_F(D3DCreateTest, FullScreenFallbackChangesOnlyTheFormat) {
@@ -177,23 +181,39 @@ TEST_F(D3DCreateTest, FullScreenFallbackChangesOnlyTheFormat) {
   }
 }
 
+// The viewer's choice holds in a window as in full screen; with nothing chosen the device
+// keeps its default interval (which waits), unless the word NOVSYNC turns it off.
 TEST_F(D3DCreateTest, PresentationIntervalFollowsVSyncAndNoVSync) {
   struct Case {
-    bool fullScreen, vSync, noVSyncWord;
+    bool fullScreen;
+    std::optional<bool> vSync;
+    bool noVSyncWord;
     UINT interval;
   };
   const Case cases[] = {
       {true, true, false, D3DPRESENT_INTERVAL_ONE},
       {true, false, false, D3DPRESENT_INTERVAL_IMMEDIATE},
       {true, true, true, D3DPRESENT_INTERVAL_IMMEDIATE},
-      {false, true, false, D3DPRESENT_INTERVAL_DEFAULT},
-      {false, true, true, D3DPRESENT_INTERVAL_DEFAULT},
+      {true, std::nullopt, false, D3DPRESENT_INTERVAL_DEFAULT},
+      {true, std::nullopt, true, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {false, true, false, D3DPRESENT_INTERVAL_ONE},
+      {false, false, false, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {false, true, true, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {false, std::nullopt, false, D3DPRESENT_INTERVAL_DEFAULT},
+      {false, std::nullopt, true, D3DPRESENT_INTERVAL_IMMEDIATE},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fullScreen ? "full screen" : "window") + ", vsync " +
+                 (c.vSync ? (*c.vSync ? "on" : "off") : "unset") + (c.noVSyncWord ? ", NOVSYNC" : ""));
     SetCommandLine(c.noVSyncWord ? std::vector<std::string>{"novsync"} : std::vector<std::string>{});
     Create(c.fullScreen, false, c.vSync);
-    EXPECT_EQ(d3d->PresentParams.PresentationInterval, c.interval) << c.fullScreen << c.vSync << c.noVSyncWord;
+    EXPECT_EQ(d3d->PresentParams.PresentationInterval, c.interval);
+    ASSERT_EQ(Creates().size(), 1u);
+    char logged[32];
+    std::snprintf(logged, sizeof logged, " interval 0x%08X}", c.interval);
+    EXPECT_NE(Creates()[0].args[4].find(logged), std::string::npos) << Creates()[0].args[4];
     d3d.reset();
+    QvNull().ClearCalls();
   }
 }
 

@@ -135,7 +135,7 @@ TEST_F(EntryTest, RaisedErrorsReachTheTopAfterUnloading) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_EQ(boxes[0].text, message);
-    EXPECT_NE(printed.find("Error: " + message), std::string::npos) << printed;
+    EXPECT_NE(printed.find("quorvendalix: error: " + message + "\n"), std::string::npos) << printed;
     EXPECT_EQ(seen.steps, c.steps);
     EXPECT_EQ(Engine, nullptr);
   }

@@ -27,7 +27,9 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-ProgramRun RunProgram(const std::string& program, const std::string& args) {
+// env: how the video driver is (not) chosen; by default none that exists.
+ProgramRun RunProgram(const std::string& program, const std::string& args,
+                      const std::string& env = "SDL_VIDEODRIVER=qv-no-such-driver") {
   const char* dir = std::getenv("QV_RUNTIME_DIR");
   const fs::path scratch = fs::path(testing::TempDir());
   // Named by process: ctest runs each test of this file as its own process, side by side.
@@ -36,7 +38,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& args) {
   // From an empty folder, with no video driver and no data: nothing of that may be needed.
   const fs::path empty = scratch / "qv_cmdline_empty";
   fs::create_directories(empty);
-  const std::string command = "cd '" + empty.string() + "' && SDL_VIDEODRIVER=qv-no-such-driver QV_DATA_DIR='" +
+  const std::string command = "cd '" + empty.string() + "' && env " + env + " QV_DATA_DIR='" +
                               empty.string() + "' QV_MESSAGEBOX=stderr timeout 20 '" + std::string(dir ? dir : "") +
                               "/" + program + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
   const int status = std::system(command.c_str());
@@ -82,14 +84,43 @@ TEST(ProgramCommandLine, HelpVersionAndBadOptionsAnswerWithoutAWindow) {
   }
 }
 
-// A bare word keeps its meaning: DEBUG skips the dialog and goes on to the engine, which
-// here has no video driver; the program says so and does not take the word for an option.
+// A bare word keeps its meaning: DEBUG goes on to start the demo, which here has no video
+// driver; the program says so in one line and does not take the word for an option.
 TEST(ProgramCommandLine, BareWordsStillRunTheDemo) {
   if (std::getenv("QV_RUNTIME_DIR") == nullptr) FAIL() << "QV_RUNTIME_DIR is not set: the programs cannot be found";
   const ProgramRun r = RunProgram("quorvendalix", "DEBUG showfps");
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.find("option"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Error"), std::string::npos) << "the engine's error box: " << r.err;
+  EXPECT_EQ(r.err, "quorvendalix: no window can be shown: SDL_VIDEODRIVER=\"qv-no-such-driver\" could not start "
+                   "(qv-no-such-driver not available)\n");
+}
+
+// A display that cannot be reached ends the program with the reason, instead of SDL falling
+// through to a driver that shows nothing and the demo playing unseen; only SDL_VIDEODRIVER
+// chooses such a driver, and QV_TIMING=1 says which driver runs.
+TEST(ProgramCommandLine, NoReachableDisplayStopsInsteadOfPlayingUnseen) {
+  if (std::getenv("QV_RUNTIME_DIR") == nullptr) FAIL() << "QV_RUNTIME_DIR is not set: the programs cannot be found";
+  int display = 90;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+  const std::string nowhere = "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:" + std::to_string(display);
+  for (const char* args : {"DEBUG", "--no-dialog --windowed", "--reduce-flashing"}) {
+    SCOPED_TRACE(args);
+    const ProgramRun r = RunProgram("quorvendalix", args, nowhere);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    // The Wayland library may say on its own line why it could not connect; the program's
+    // reason is the last line.
+    const size_t last = r.err.rfind('\n', r.err.size() - 2) + 1;
+    EXPECT_EQ(r.err.find("quorvendalix: no window can be shown: none of SDL's video drivers (x11 "), last) << r.err;
+    EXPECT_NE(r.err.find("DISPLAY=\":" + std::to_string(display) + "\", WAYLAND_DISPLAY unset"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("offscreen ("), std::string::npos) << "offscreen is not among the drivers tried: " << r.err;
+    EXPECT_EQ(r.err.find("Quorvendalix.zlr"), std::string::npos) << "it stopped before looking for data: " << r.err;
+  }
+  const ProgramRun asked = RunProgram("quorvendalix", "DEBUG", "SDL_VIDEODRIVER=offscreen QV_TIMING=1");
+  EXPECT_EQ(asked.exitCode, 1) << "no data here: " << asked.err;
+  EXPECT_EQ(asked.err.rfind("quorvendalix: video driver offscreen\n", 0), 0u) << asked.err;
 }
 
 }  // namespace

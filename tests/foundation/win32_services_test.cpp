@@ -22,14 +22,42 @@ TEST_F(HeadlessTest, MessageBoxesAreRecordedAndPrinted) {
   EXPECT_EQ(boxes[0].caption, "Quorvendalix");
   EXPECT_EQ(boxes[0].text, "one\rtwo");
   EXPECT_EQ(boxes[0].type, MB_OK);
-  EXPECT_EQ(printed, "Quorvendalix: one\ntwo\n");
+  EXPECT_EQ(printed, "quorvendalix: one; two\n");
+}
+
+// Standard error gets every box in the programs' one form, one line each; the box itself
+// keeps its text.
+TEST_F(HeadlessTest, MessageBoxesArePrintedAsOneLineAfterTheProgramsName) {
+  const struct {
+    const char* text;
+    const char* caption;
+    const char* printed;
+  } cases[] = {
+      {"Cannot find \"Quorvendalix.zlr\"; looked for it at:\n  /opt/a/Quorvendalix.zlr\n  /opt/share/Quorvendalix.zlr",
+       "Error", "quorvendalix: error: Cannot find \"Quorvendalix.zlr\"; looked for it at: /opt/a/Quorvendalix.zlr; "
+                "/opt/share/Quorvendalix.zlr\n"},
+      {"The water effect could not be built.\rline 1: no effect source", "Error",
+       "quorvendalix: error: The water effect could not be built. line 1: no effect source\n"},
+      {"\r PixelShader 2.0 not supported.\r Demo will be run with lower details.", "Quorvendalix",
+       "quorvendalix: PixelShader 2.0 not supported. Demo will be run with lower details.\n"},
+      {"plain", "Notice", "quorvendalix: Notice: plain\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    boxes.clear();
+    testing::internal::CaptureStderr();
+    MessageBoxA(nullptr, c.text, c.caption, MB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+  }
 }
 
 TEST_F(HeadlessTest, MessageBoxWithoutHookInHeadlessRunsOnlyPrints) {
   QvSetMessageBoxHook(nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OKCANCEL), IDOK);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: \n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorvendalix: error: \n");
 }
 
 TEST_F(HeadlessTest, VirtualClockDrivesTimeAndSleep) {

@@ -3,9 +3,41 @@
 #include <vector>
 
 #include "platform/d3d9/drawing_switch.h"
+#include "platform/d3d9/gl/gl_device.h"
 #include "test_scene.h"
 
 namespace {
+
+// The swap interval the context gets follows the presentation interval, at creation and at
+// a reset (the window's --vsync=off, and Alt+Enter's reset, run through these).
+TEST(DeviceSwapInterval, FollowsThePresentationInterval) {
+  struct Case {
+    const char* what;
+    UINT interval;
+    int swap;
+  };
+  const Case cases[] = {{"immediate", D3DPRESENT_INTERVAL_IMMEDIATE, 0},
+                        {"one", D3DPRESENT_INTERVAL_ONE, 1},
+                        {"default", D3DPRESENT_INTERVAL_DEFAULT, 1}};
+  for (const Case& made : cases) {
+    SCOPED_TRACE(made.what);
+    IDirect3DDevice9* device = QvMakeTestGlDevice(32, 32, made.interval);
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 context";
+    EXPECT_EQ(QvGlSwapInterval(device), made.swap);
+    for (const Case& reset : cases) {
+      SCOPED_TRACE(std::string("reset to ") + reset.what);
+      D3DPRESENT_PARAMETERS params{};
+      params.BackBufferWidth = 32;
+      params.BackBufferHeight = 32;
+      params.Windowed = TRUE;
+      params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+      params.PresentationInterval = reset.interval;
+      ASSERT_EQ(device->Reset(&params), D3D_OK);
+      EXPECT_EQ(QvGlSwapInterval(device), reset.swap);
+    }
+    EXPECT_EQ(device->Release(), 0u);
+  }
+}
 
 TEST_F(DeviceTest, ClearFillsTheBackBufferAndReadsBackAsArgb) {
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), D3D_OK);

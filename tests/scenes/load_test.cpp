@@ -154,8 +154,21 @@ TEST_F(LoadTest, MissingArchiveRaisesTheFileErrorWithTheCursorBack) {
   EXPECT_TRUE(clock_->Sleeps.empty()) << "the load stopped at the archive";
 }
 
-// A file that is there but holds no archive stops the load at once with the archive's own
-// reason, before anything is built.
+// An archive of the scenes' first `kept` entries whose header announces `count`, without
+// its last `cut` bytes.
+std::string ShortArchive(size_t kept, int32_t count, size_t cut) {
+  std::vector<zlr::PackEntry> entries = scenes::SceneArchiveEntries();
+  entries.resize(kept);
+  std::vector<uint8_t> bytes = zlr::BuildArchive(entries);
+  std::vector<uint8_t> header;
+  zlr::AppendHeader(header, count);
+  std::copy(header.begin(), header.end(), bytes.begin());
+  bytes.resize(bytes.size() - cut);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A file that is there but holds no archive, or whose directory is cut short or damaged,
+// stops the load at once with the archive's own reason, before anything is built.
 TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
   const std::string magic = "zelResource1.00";
   struct Case {
@@ -171,6 +184,12 @@ TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
       {"cut inside the count", magic + std::string("\x02\x00", 2), "holds no entries"},
       {"no entries", magic + std::string(4, '\0'), "holds no entries"},
       {"negative count", magic + "\xff\xff\xff\xff", "holds no entries"},
+      {"count 3, one entry follows", ShortArchive(1, 3, 0),
+       "the archive is cut short: its directory ends after entry 1 of 3."},
+      {"cut inside a record", ShortArchive(3, 3, ShortArchive(3, 3, 0).size() - ShortArchive(2, 3, 0).size() - 30),
+       "the archive is cut short: its directory ends after entry 2 of 3."},
+      {"cut inside the last entry's bytes", ShortArchive(4, 4, 10),
+       "the archive is cut short: the file ends inside entry 4 of the 4 its directory lists."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -179,6 +198,8 @@ TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
       out << c.bytes;
     }
     QvNull().ClearCalls();
+    std::vector<std::string> warnings;
+    SetWarningSink([&warnings](const std::string& line) { warnings.push_back(line); });
     try {
       LoadDemo();
       ADD_FAILURE() << "the load went on";
@@ -188,6 +209,8 @@ TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
       EXPECT_NE(text.find(c.reason), std::string::npos) << text;
       EXPECT_EQ(text.find("WaterFX"), std::string::npos) << text;
     }
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << "the archive's fault is said once, in the error";
+    ResetWarnings();
     EXPECT_EQ(Find("CreateTexture"), -1) << "nothing is built from a file that is no archive";
     EXPECT_EQ(Archive, nullptr);
     EXPECT_EQ(QvCurrentCursor(), LoadCursorA(nullptr, IDC_ARROW));

@@ -6,6 +6,8 @@
 #       with exit code 0.
 #   x11_screen_test.sh <demo program> dialog       the setup dialog, answered with Enter: the
 #       demo starts full screen over the whole desktop; Escape ends it with exit code 0.
+#   x11_screen_test.sh <demo program> windowclose  a window destroyed from outside (xdotool
+#       windowclose) ends the demo with exit code 0 and no X error.
 # Without DISPLAY it runs itself under xvfb-run. Every wait is for a sign (a window, its
 # size, a line on standard error, the process ending), bounded by a deadline.
 set -euo pipefail
@@ -61,14 +63,14 @@ pillar_boxed() {
 }
 
 screenshots=0
-saved_count() { [ "$(grep -c '^Screenshot saved: ' "$log")" -ge "$1" ]; }
+saved_count() { [ "$(grep -c '^quorvendalix: screenshot saved: ' "$log")" -ge "$1" ]; }
 # F12, then the PNG it says it saved: its size must be the back buffer's, $1 ("800,600").
 check_back_buffer() {
   xdotool key F12
   screenshots=$((screenshots + 1))
   wait_until "screenshot $screenshots" saved_count $screenshots
   local png size
-  png=$(grep '^Screenshot saved: ' "$log" | tail -1 | cut -d' ' -f3-)
+  png=$(grep '^quorvendalix: screenshot saved: ' "$log" | tail -1 | cut -d' ' -f4-)
   size=$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 "$png")
   [ "$size" = "$1" ] || fail "the back buffer is $size, not $1 ($2)"
 }
@@ -113,6 +115,24 @@ case $what in
     wid=$(window_named '^Quorvendalix$')
     wait_until "full screen" has_geometry "$wid" "0 0 1920 1080"
     xdotool windowfocus --sync "$wid"
+    ;;
+  windowclose)
+    # The window destroyed from outside ends the demo as closing it does: exit code 0, no
+    # X protocol error.
+    # Bounded: a demo that went on playing would end with timeout's 124.
+    timeout 120 "$demo" --no-dialog --windowed --size=320x240 2>"$log" &
+    pid=$!
+    wait_until "the demo window" has_window '^Quorvendalix$'
+    wid=$(window_named '^Quorvendalix$')
+    sleep 2  # a few frames drawn into it
+    xdotool windowclose "$wid"
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ $status -eq 0 ] || fail "the window destroyed from outside ended the demo with exit code $status"
+    ! grep -q "BadDrawable\|BadWindow\|X Error" "$log" || fail "an X error was printed"
+    echo "PASS: $what"
+    exit 0
     ;;
   *) fail "unknown case $what" ;;
 esac

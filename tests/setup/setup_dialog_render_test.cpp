@@ -148,6 +148,26 @@ TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
   for (int x = form.btnGo.Left + 5; x < form.btnGo.Left + form.btnGo.Width - 5; ++x)
     for (int y = form.btnGo.Top + 5; y < form.btnGo.Top + form.btnGo.Height - 5; ++y) dark += pixel(x, y)[0] < 80;
   EXPECT_GT(dark, 10);
+  // The flash warning beside its box: amber letters on the dark gradient, all inside its
+  // place (so clear of the hint and the bar in the corner).
+  const qvui::TLabel& warning = form.lblFlashWarning;
+  EXPECT_EQ(warning.Caption, "Warning: 12 flashes/s");
+  auto amber = [&](int x, int y) {
+    const auto p = pixel(x, y);
+    return p[0] > 200 && p[1] > 150 && p[2] < 140;
+  };
+  int inside = 0, outside = 0;
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x) {
+      if (!amber(x, y)) continue;
+      const bool in = x >= warning.Left && x < warning.Left + warning.Width && y >= warning.Top &&
+                      y < warning.Top + warning.Height;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 60) << "the warning is not drawn, or not amber";
+  EXPECT_EQ(outside, 0) << "the warning runs out of its place";
+  const auto behind = pixel(warning.Left + warning.Width - 2, warning.Top + warning.Height - 1);
+  EXPECT_LT(behind[0] + behind[1], 200) << "the background behind the warning is not dark";
 }
 
 TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {

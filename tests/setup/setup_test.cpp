@@ -243,8 +243,11 @@ TEST_F(SetupTest, CommandLineOptionsPresetTheDialogOrSkipIt) {
     Options expected;
     bool reduceFlashing;
     std::vector<std::string> items;  // as offered, when the dialog opened
+    bool warned = false;             // the flash warning on standard error
   };
   const std::vector<std::string> adapterItems = {"640x480 60Hz", "800x600 60Hz", "1024x768 75Hz"};
+  ASSERT_NE(std::string(FlashWarningLine).find("photosensitivity warning: the demo flashes"), std::string::npos);
+  ASSERT_NE(std::string(FlashWarningLine).find("--reduce-flashing"), std::string::npos);
   const Case cases[] = {
       {"nothing: the dialog's defaults", {}, 1, {800, 600, 60, true, true, true}, false, adapterItems},
       {"an adapter mode is selected", {"--size=1024x768", "--windowed"}, 1, {1024, 768, 75, false, true, true},
@@ -254,8 +257,10 @@ TEST_F(SetupTest, CommandLineOptionsPresetTheDialogOrSkipIt) {
       {"boxes", {"--vsync=off", "--postprocess=off", "--reduce-flashing"}, 1, {800, 600, 60, true, false, false},
        true, adapterItems},
       {"no dialog", {"--no-dialog", "--size=1024x768", "--fullscreen"}, 0, {1024, 768, 75, true, true, true}, false,
-       {}},
-      {"no dialog, the dialog's defaults", {"--no-dialog"}, 0, {800, 600, 60, true, true, true}, false, {}},
+       {}, true},
+      {"no dialog, the dialog's defaults", {"--no-dialog"}, 0, {800, 600, 60, true, true, true}, false, {}, true},
+      {"no dialog, reduced", {"--no-dialog", "--reduce-flashing"}, 0, {800, 600, 60, true, true, true}, true, {}},
+      {"DEBUG", {"DEBUG"}, 0, {800, 600, 0, false, false, true}, false, {}, true},
       {"DEBUG with options", {"DEBUG", "--size=1280x720", "--reduce-flashing"}, 0,
        {1280, 720, 0, false, false, true}, true, {}},
   };
@@ -270,7 +275,10 @@ TEST_F(SetupTest, CommandLineOptionsPresetTheDialogOrSkipIt) {
     ReduceFlashing = false;
     dialogs = 0;
     shownItems.clear();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(RunSetup());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, c.warned ? std::string(FlashWarningLine) + "\n" : "");
     EXPECT_EQ(dialogs, c.dialogs);
     EXPECT_EQ(CurrentOptions(), c.expected);
     EXPECT_EQ(ReduceFlashing, c.reduceFlashing);

@@ -2,7 +2,7 @@
 
 #include "platform/d3d9/gl/gl_device.h"
 
-IDirect3DDevice9* QvMakeTestGlDevice(UINT width, UINT height) {
+IDirect3DDevice9* QvMakeTestGlDevice(UINT width, UINT height, UINT interval) {
   IDirect3D9* d3d = QvCreateGLDirect3D();
   if (d3d == nullptr) return nullptr;
   D3DPRESENT_PARAMETERS params{};
@@ -14,7 +14,7 @@ IDirect3DDevice9* QvMakeTestGlDevice(UINT width, UINT height) {
   params.Windowed = TRUE;
   params.EnableAutoDepthStencil = TRUE;
   params.AutoDepthStencilFormat = D3DFMT_D24S8;
-  params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  params.PresentationInterval = interval;
   IDirect3DDevice9* device = nullptr;
   d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
   d3d->Release();

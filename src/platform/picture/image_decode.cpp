@@ -84,6 +84,10 @@ bool QvDecodeImage(const void* data, UINT size, const QvImageLimits& limits, QvD
   }
 
   const auto* bytes = static_cast<const stbi_uc*>(data);
+  if (bytes[0] == 0xFF && !QvJpegDcInRange(bytes, size)) {
+    SetReason(reason, "the picture data is damaged (a JPEG colour value is out of range)");
+    return false;
+  }
   int channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
   if (pixels == nullptr) {

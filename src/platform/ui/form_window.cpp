@@ -15,6 +15,7 @@
 #include "platform/ui/form_keyboard.h"
 #include "platform/ui/picture.h"
 #include "platform/win32/printable_text.h"
+#include "platform/win32/program_name.h"
 
 namespace qvui {
 
@@ -76,7 +77,8 @@ void SaveFrame(const TGl& gl, int width, int height, const std::string& path) {
     std::swap_ranges(frame.Rgba.begin() + static_cast<long>(y * row), frame.Rgba.begin() + static_cast<long>((y + 1) * row),
                      frame.Rgba.begin() + static_cast<long>((height - 1 - y) * row));
   for (size_t i = 3; i < frame.Rgba.size(); i += 4) frame.Rgba[i] = 255;
-  if (!SavePng(path, frame)) std::fprintf(stderr, "form: cannot save %s\n", path.c_str());
+  if (!SavePng(path, frame))
+    std::fprintf(stderr, "%s: the dialog's picture cannot be saved as %s\n", QvProgramName().c_str(), path.c_str());
 }
 
 void StyleLikeADialog() {
@@ -181,7 +183,8 @@ bool TFormWindow::Open() {
       view_.Background = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(background_));
     } else {
       // The dialog works without its picture; the viewer learns why it is missing.
-      std::fprintf(stderr, "warning: picture \"%s\": %s\n", QvPrintable(path, 260).c_str(), reason.c_str());
+      std::fprintf(stderr, "%s: warning: picture \"%s\": %s\n", QvProgramName().c_str(),
+                   QvPrintable(path, 260).c_str(), reason.c_str());
     }
   }
   view_.Form = &form_;
@@ -273,7 +276,8 @@ void RequestScreenshot(const std::string& pngPath) { g_screenshotPath = pngPath;
 TModalResult ShowFormWindow(TForm& form) {
   TFormWindow window(form);
   if (!window.Open()) {
-    std::fprintf(stderr, "form \"%s\": no window can be opened: %s\n", form.Caption.c_str(), SDL_GetError());
+    std::fprintf(stderr, "%s: the dialog \"%s\" cannot open a window: %s\n", QvProgramName().c_str(),
+                 form.Caption.c_str(), SDL_GetError());
     return TModalResult::Cancel;
   }
   return window.Run();

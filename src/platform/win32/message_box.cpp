@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/program_name.h"
 #include "platform/win32/sdl_window_system.h"
 
 namespace {
@@ -37,6 +38,25 @@ bool OnlyPrint() {
   return QvWs().headless || (mode != nullptr && std::strcmp(mode, "stderr") == 0);
 }
 
+// The box's text as one line: its lines joined, a list after a colon by spaces, other lines
+// by semicolons.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    std::string part = text.substr(at, end - at);
+    part.erase(0, part.find_first_not_of(' '));
+    if (!part.empty()) {
+      if (!line.empty()) line += std::strchr(":.!", line.back()) != nullptr ? " " : "; ";
+      line += part;
+    }
+    at = end + 1;
+  }
+  return line;
+}
+
 }  // namespace
 
 void QvSetMessageBoxHook(std::function<INT(const QvMessageBoxRecord&)> hook) { boxHook = std::move(hook); }
@@ -58,7 +78,10 @@ std::string QvMessageBoxDisplayText(const std::string& text) {
 INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   QvMessageBoxRecord record{owner, text ? text : "", caption ? caption : "Error", type};
   std::string shown = QvMessageBoxDisplayText(record.text);
-  std::fprintf(stderr, "%s: %s\n", record.caption.c_str(), shown.c_str());
+  // On standard error in the programs' one form: "quorvendalix: error: ...".
+  std::string kind = record.caption == "Error" ? "error: " : record.caption + ": ";
+  if (SDL_strcasecmp(record.caption.c_str(), QvProgramName().c_str()) == 0) kind.clear();
+  std::fprintf(stderr, "%s: %s%s\n", QvProgramName().c_str(), kind.c_str(), OneLine(record.text).c_str());
   std::fflush(stderr);
   if (boxHook) return boxHook(record);
 

@@ -3,7 +3,8 @@
 //   window shown / exposed        -> the window needs painting (WM_PAINT when the queue is empty)
 //   window minimized / maximized / restored -> WM_SYSCOMMAND SC_MINIMIZE / SC_MAXIMIZE / SC_RESTORE
 //   focus gained / lost           -> WM_ACTIVATEAPP 1 / 0
-//   window close, SDL_QUIT        -> WM_CLOSE (SDL_QUIT: to every window)
+//   window close, SDL_QUIT        -> WM_CLOSE (SDL_QUIT, or a window destroyed from outside:
+//                                    to every window)
 //   size changed                  -> WM_SIZE
 //   key down / up                 -> WM_KEYDOWN / WM_KEYUP (WM_SYSKEY... with Alt, for Alt and F10)
 //   text input                    -> WM_CHAR, one per character
@@ -204,6 +205,12 @@ void QvPumpSdlEvents() {
       continue;
     }
     QvTranslateSdlEvent(TargetOf(event), event);
+  }
+  // A window destroyed from outside ends as if it had been closed.
+  if (QvTakeLostWindow()) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    for (const auto& window : ws.windows) QvTranslateSdlEvent(window.get(), quit);
   }
 }
 

@@ -66,6 +66,10 @@ QvWindowSystem& QvWs();
 QvWindow* QvFindWindow(HWND window);
 // Starts SDL video once; false when it cannot run.
 bool QvStartVideo();
+// From the start of the video on, errors about a window destroyed from outside are noted
+// instead of ending the program (X11); QvTakeLostWindow says once that one was seen.
+void QvWatchForLostWindows();
+bool QvTakeLostWindow();
 // Drops queued messages of a window (it is being destroyed).
 void QvDropMessagesOf(HWND window);
 // Moves pending SDL events into the queue.

@@ -71,6 +71,7 @@ bool QvStartVideo() {
   if (ws.videoStarted) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   ws.videoStarted = true;
+  QvWatchForLostWindows();
   return true;
 }
 

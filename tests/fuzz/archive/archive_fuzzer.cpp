@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteInput(data, size);
   TzelResource archive;
   archive.Open(InputPath());  // a wrong magic is a normal outcome
+  archive.LastError.clear();
+  if (archive.CheckDirectory() != archive.LastError.empty()) std::abort();
+  if (archive.EntriesRead > archive.EntryCount && archive.EntryCount > 0) std::abort();
   TzelResourceEntry entry;
   for (const std::string& name : names) {
     try {

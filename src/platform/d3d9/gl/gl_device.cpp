@@ -578,3 +578,8 @@ HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, UI
   if (statesDrawn != nullptr) *statesDrawn = drawn;
   return D3D_OK;
 }
+
+int QvGlSwapInterval(IDirect3DDevice9* device) {
+  static_cast<GlDevice*>(device)->MakeCurrent();
+  return SDL_GL_GetSwapInterval();
+}

@@ -5,3 +5,7 @@
 
 // Makes the Direct3D object of the OpenGL backend (one reference held by the caller).
 IDirect3D9* QvCreateGLDirect3D();
+
+// The swap interval the device's context runs with, as the driver reports it: 0 presents at
+// once, 1 waits for the vertical retrace.
+int QvGlSwapInterval(IDirect3DDevice9* device);
