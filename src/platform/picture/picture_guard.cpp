@@ -35,6 +35,15 @@ bool SegmentSafe(const uint8_t* bytes, size_t size, size_t start) {
   return true;
 }
 
+// The end of a scan's coded data: the next marker other than a restart (0xFF 0x00 is a
+// coded 0xFF byte).
+size_t CodedDataEnd(const uint8_t* bytes, size_t size, size_t at) {
+  while (at + 1 < size && !(bytes[at] == 0xFF && bytes[at + 1] != 0x00 &&
+                             !(bytes[at + 1] >= 0xD0 && bytes[at + 1] <= 0xD7)))
+    ++at;
+  return at;
+}
+
 }  // namespace
 
 bool QvJpegHuffmanTablesSafe(const uint8_t* bytes, size_t size) {
@@ -122,12 +131,7 @@ bool QvJpegScanTablesDefined(const uint8_t* bytes, size_t size) {
             (needAc && !huffman[1][tables[c] & 15]))
           return false;
       }
-      // Coded data follows up to the next marker other than a restart; 0xFF 0x00 is a
-      // coded 0xFF byte.
-      at = end;
-      while (at + 1 < size && !(bytes[at] == 0xFF && bytes[at + 1] != 0x00 &&
-                                 !(bytes[at + 1] >= 0xD0 && bytes[at + 1] <= 0xD7)))
-        ++at;
+      at = CodedDataEnd(bytes, size, end);
       continue;
     }
     at = end;
@@ -363,11 +367,7 @@ bool DcWalk::Run() {
       }
     } else if (marker == 0xDA) {
       if (components_ == 0 || !Scan(at + 2, end)) return components_ == 0;
-      // Coded data follows up to the next marker other than a restart.
-      at = end;
-      while (at + 1 < size_ && !(bytes_[at] == 0xFF && bytes_[at + 1] != 0x00 &&
-                                  !(bytes_[at + 1] >= 0xD0 && bytes_[at + 1] <= 0xD7)))
-        ++at;
+      at = CodedDataEnd(bytes_, size_, end);
       continue;
     }
     at = end;
