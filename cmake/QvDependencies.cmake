@@ -46,9 +46,12 @@ if(NOT WIN32)
   # Font lookup on Linux; Windows has its Fonts folder.
   qv_pkg(FONTCONFIG fontconfig)
 endif()
+if(NOT CMAKE_CROSSCOMPILING OR QV_BUILD_TESTS)
+  # The soundtrack generator's encoder (its pieces are tested in every tree).
+  qv_pkg(VORBISENC vorbisenc)
+endif()
 if(NOT CMAKE_CROSSCOMPILING)
   # Only the build-time tools need these.
-  qv_pkg(VORBISENC vorbisenc)
   qv_pkg(CAIRO cairo)
   qv_pkg(PANGOCAIRO pangocairo)
 endif()

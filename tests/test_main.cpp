@@ -5,13 +5,15 @@
 
 #include <cstdlib>
 
+#include "test_env.h"
+
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  qvtest::SetEnv("SDL_VIDEODRIVER", "offscreen", false);
+  qvtest::SetEnv("SDL_AUDIODRIVER", "dummy", false);
   // OpenGL devices made by tests report every driver error (see QvDeviceErrorsSeen).
-  setenv("QV_GL_DEBUG", "1", 0);
-  setenv("QV_SOURCE_DIR", QV_TEST_MAIN_SOURCE_DIR, 0);
-  setenv("QV_RUNTIME_DIR", QV_TEST_MAIN_RUNTIME_DIR, 0);
+  qvtest::SetEnv("QV_GL_DEBUG", "1", false);
+  qvtest::SetEnv("QV_SOURCE_DIR", QV_TEST_MAIN_SOURCE_DIR, false);
+  qvtest::SetEnv("QV_RUNTIME_DIR", QV_TEST_MAIN_RUNTIME_DIR, false);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

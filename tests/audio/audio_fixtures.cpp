@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,8 +14,13 @@
 #include <thread>
 
 #include "vorbis_writer.h"
+#include "test_env.h"
 
 namespace audiotest {
+
+namespace {
+constexpr bool kDiskAudioFileNameIsOverwrittenByTheNextLookup = QV_TEST_SDL_SHARED_ENV_BUFFER;
+}  // namespace
 
 Frames TestSignal(double seconds, int rate) {
   const auto count = static_cast<std::size_t>(seconds * rate);
@@ -71,6 +77,18 @@ Frames DecodeOgg(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
+Frames ReadInPieces(qv::audio::SoundSource& source, std::size_t frames) {
+  Frames out(frames * 2);
+  std::size_t done = 0;
+  for (std::size_t piece = 1; done < frames; piece = piece * 7 % 1531 + 1) {
+    const std::size_t got = source.Read(out.data() + 2 * done, std::min(piece, frames - done));
+    if (got == 0) break;
+    done += got;
+  }
+  out.resize(done * 2);
+  return out;
+}
+
 std::vector<std::uint8_t> TinyModule() {
   std::vector<std::uint8_t> mod(20 + 31 * 30 + 2 + 128 + 4 + 1024, 0);
   std::memcpy(mod.data(), "tiny", 4);
@@ -108,9 +126,12 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 
 DiskCapture::DiskCapture(const std::string& name) : path_(ScratchDir() / (name + ".raw")) {
   std::filesystem::remove(path_);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "2", 1);  // ms per 1024-frame buffer
+  qvtest::SetEnv("SDL_AUDIODRIVER", "disk");
+  qvtest::SetEnv("SDL_DISKAUDIOFILE", path_.string().c_str());
+  // 2 ms per 1024-frame buffer instead of real time. On Windows SDL reads the environment into
+  // one shared buffer, so reading the delay there would overwrite the file name it has just
+  // read: it keeps its real-time pace.
+  if (!kDiskAudioFileNameIsOverwrittenByTheNextLookup) qvtest::SetEnv("SDL_DISKAUDIODELAY", "2");
 }
 
 std::size_t DiskCapture::FramesWritten() const {

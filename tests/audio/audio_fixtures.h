@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/sound_source.h"
+
 namespace audiotest {
 
 // Interleaved stereo frames.
@@ -22,6 +24,10 @@ Frames DecodeOgg(const std::vector<std::uint8_t>& bytes);
 
 // A ProTracker module with one looped square-wave sample played on its first row.
 std::vector<std::uint8_t> TinyModule();
+
+// Reads `frames` frames from a decoder in pieces of awkward sizes, as the audio thread might
+// ask for them.
+Frames ReadInPieces(qv::audio::SoundSource& source, std::size_t frames);
 
 std::filesystem::path ScratchDir();
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

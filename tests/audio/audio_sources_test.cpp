@@ -8,19 +8,8 @@
 namespace {
 
 using audiotest::Frames;
+using audiotest::ReadInPieces;
 
-// Reads `frames` frames in pieces of awkward sizes, as the audio thread might ask for them.
-Frames ReadInPieces(qv::audio::SoundSource& source, std::size_t frames) {
-  Frames out(frames * 2);
-  std::size_t done = 0;
-  for (std::size_t piece = 1; done < frames; piece = piece * 7 % 1531 + 1) {
-    const std::size_t got = source.Read(out.data() + 2 * done, std::min(piece, frames - done));
-    if (got == 0) break;
-    done += got;
-  }
-  out.resize(done * 2);
-  return out;
-}
 
 TEST(VorbisStream, LoopsFromTheFirstSampleAtTheEnd) {
   const auto bytes = audiotest::EncodeOgg(audiotest::TestSignal(0.1));
@@ -116,21 +105,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedBytes,
                          testing::Values(NotAStream{"Empty", {}}, NotAStream{"Text", Text("plain words, no music\n")},
                                          NotAStream{"CutOgg", CutOgg()}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Module, IsNoVorbisStreamButOpensAsAModuleAndPlaysOnce) {
-  const auto bytes = audiotest::TinyModule();
-  EXPECT_EQ(qv::audio::OpenVorbisStream(bytes, true), nullptr);
-  auto once = qv::audio::OpenModule(bytes, false);
-  ASSERT_NE(once, nullptr);
-  const Frames played = ReadInPieces(*once, 44100 * 20);
-  // 64 rows at speed 6 and 125 BPM last 7.68 s; the module ends soon after (its last tick
-  // and the ramp down).
-  EXPECT_GE(played.size() / 2 / 44100.0, 7.68);
-  EXPECT_LE(played.size() / 2 / 44100.0, 7.80);
-  EXPECT_LT(audiotest::FirstSound(played), 441u);
-  auto looping = qv::audio::OpenModule(bytes, true);
-  ASSERT_NE(looping, nullptr);
-  EXPECT_EQ(ReadInPieces(*looping, 44100 * 10).size(), 44100u * 20);
-}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "capture/frame_schedule.h"
 #include "demo/demo_options.h"
 #include "demo/frame_state.h"
+#include "test_env.h"
 
 namespace {
 
@@ -116,10 +117,10 @@ std::vector<Sample> Render(bool reduceFlashing) {
   if (child == 0) {
     close(channel[0]);
     std::filesystem::current_path(runtime);
-    setenv("QV_DATA_DIR", runtime.c_str(), 1);  // the test program lies elsewhere
+    qvtest::SetEnv("QV_DATA_DIR", runtime.c_str());  // the test program lies elsewhere
     // The sink reads the demo's scene as each frame is written: that must happen before the
     // next frame renders, not on the writer thread while it does.
-    setenv("QV_CAPTURE_READBACK", "sync", 1);
+    qvtest::SetEnv("QV_CAPTURE_READBACK", "sync");
     CaptureOptions options;
     options.Width = 160;
     options.Height = 120;

@@ -12,6 +12,7 @@
 
 #include "engine/data_files.h"
 #include "engine/zel_error.h"
+#include "test_env.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,8 @@ class DataFiles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::string At(const std::string& relative) const { return (root_ / relative).string(); }
+  // Written with the system's own separator, as the lookup writes its places.
+  std::string At(const std::string& relative) const { return (root_ / relative).make_preferred().string(); }
   // A name ending in '/' makes a folder.
   void Put(const std::string& relative) const {
     if (relative.back() == '/') fs::create_directories(root_ / relative);
@@ -74,19 +76,26 @@ TEST_F(DataFiles, LooksInItsPlacesInOrder) {
   }
 }
 
+// The folders as the system writes them ('\\' on Windows).
+std::vector<std::string> Native(std::initializer_list<const char*> folders) {
+  std::vector<std::string> out;
+  for (const char* folder : folders) out.push_back(fs::path(folder).make_preferred().string());
+  return out;
+}
+
 TEST_F(DataFiles, FoldersAreWrittenPlainly) {
-  EXPECT_EQ(DataFolders("/usr/bin", nullptr), (std::vector<std::string>{"/usr/bin", "/usr/share/quorvendalix"}));
-  EXPECT_EQ(DataFolders("/opt/q/bin/", nullptr), (std::vector<std::string>{"/opt/q/bin/", "/opt/q/share/quorvendalix"}));
-  EXPECT_EQ(DataFolders("/usr/bin", ""), (std::vector<std::string>{"/usr/bin", "/usr/share/quorvendalix"}))
+  EXPECT_EQ(DataFolders("/usr/bin", nullptr), Native({"/usr/bin", "/usr/share/quorvendalix"}));
+  EXPECT_EQ(DataFolders("/opt/q/bin/", nullptr), Native({"/opt/q/bin/", "/opt/q/share/quorvendalix"}));
+  EXPECT_EQ(DataFolders("/usr/bin", ""), Native({"/usr/bin", "/usr/share/quorvendalix"}))
       << "an empty QV_DATA_DIR counts as not set";
-  EXPECT_EQ(DataFolders("/usr/bin", "/srv/data"), std::vector<std::string>{"/srv/data"});
+  EXPECT_EQ(DataFolders("/usr/bin", "/srv/data"), Native({"/srv/data"}));
   EXPECT_EQ(DataFolders("", nullptr), std::vector<std::string>{}) << "no folder when the program's is unknown";
 }
 
 TEST_F(DataFiles, TheMissingFileErrorNamesEveryPlaceTried) {
   const char* saved = std::getenv("QV_DATA_DIR");
   const std::string savedValue = saved ? saved : "";
-  unsetenv("QV_DATA_DIR");
+  qvtest::UnsetEnv("QV_DATA_DIR");
   std::string message;
   try {
     FindDataFile("qv-no-such-data-file.bin");
@@ -97,14 +106,15 @@ TEST_F(DataFiles, TheMissingFileErrorNamesEveryPlaceTried) {
   ASSERT_FALSE(program.empty());
   EXPECT_NE(message.find("qv-no-such-data-file.bin"), std::string::npos) << message;
   for (const std::string& folder : DataFolders(program, nullptr))
-    EXPECT_NE(message.find(folder + "/qv-no-such-data-file.bin"), std::string::npos) << folder << " in " << message;
+    EXPECT_NE(message.find((fs::path(folder) / "qv-no-such-data-file.bin").string()), std::string::npos)
+        << folder << " in " << message;
 
-  setenv("QV_DATA_DIR", At("data").c_str(), 1);
+  qvtest::SetEnv("QV_DATA_DIR", At("data").c_str());
   Put("data/here.bin");
   EXPECT_EQ(FindDataFile("here.bin"), At("data/here.bin"));
   EXPECT_EQ(DataFileOrFirstPlace("absent.bin"), At("data/absent.bin"));
-  if (saved) setenv("QV_DATA_DIR", savedValue.c_str(), 1);
-  else unsetenv("QV_DATA_DIR");
+  if (saved) qvtest::SetEnv("QV_DATA_DIR", savedValue.c_str());
+  else qvtest::UnsetEnv("QV_DATA_DIR");
 }
 
 }  // namespace

@@ -11,11 +11,14 @@ namespace {
 
 // The table as Print writes it.
 std::string Printed(const TzelTimingReport& report) {
-  char buffer[2048] = {};
-  std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+  std::FILE* out = std::tmpfile();
+  if (out == nullptr) return "<no temporary file>";
   report.Print(out);
+  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+  std::rewind(out);
+  text.resize(std::fread(text.data(), 1, text.size(), out));
   std::fclose(out);
-  return buffer;
+  return text;
 }
 
 }  // namespace

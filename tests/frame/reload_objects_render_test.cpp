@@ -21,6 +21,7 @@
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/test_hooks.h"
 #include "platform/win32/win32.h"
+#include "test_env.h"
 
 std::ostream& operator<<(std::ostream& out, const QvGlObjectCounts& c) {
   return out << "textures " << c.textures << ", buffers " << c.buffers << ", framebuffers " << c.framebuffers
@@ -40,7 +41,7 @@ class ReloadObjectsTest : public ::testing::Test {
     const char* dataDir = std::getenv("QV_DATA_DIR");
     hadDataDir_ = dataDir != nullptr;
     if (hadDataDir_) previousDataDir_ = dataDir;
-    setenv("QV_DATA_DIR", dir, 1);
+    qvtest::SetEnv("QV_DATA_DIR", dir);
     ResetWarnings();
     QvSetHeadlessWindows(false);
     QvResetWindowSystem();
@@ -64,8 +65,8 @@ class ReloadObjectsTest : public ::testing::Test {
     ResetWarnings();
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
-    if (hadDataDir_) setenv("QV_DATA_DIR", previousDataDir_.c_str(), 1);
-    else unsetenv("QV_DATA_DIR");
+    if (hadDataDir_) qvtest::SetEnv("QV_DATA_DIR", previousDataDir_.c_str());
+    else qvtest::UnsetEnv("QV_DATA_DIR");
   }
 
   // Every scene drawn: frames a second of demo time apart until the demo ends itself.

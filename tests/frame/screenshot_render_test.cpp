@@ -13,6 +13,7 @@
 #include "engine/zel_engine.h"
 #include "image_compare.h"
 #include "platform/win32/test_hooks.h"
+#include "test_env.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value) qvtest::SetEnv(name, value->c_str());
+    else qvtest::UnsetEnv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_) qvtest::SetEnv(name_, old_->c_str());
+    else qvtest::UnsetEnv(name_);
   }
 
  private:

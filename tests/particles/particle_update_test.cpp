@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -37,7 +38,7 @@ TEST_F(ParticleUpdate, EmitsWithVelocitiesFromTheSharedGenerator) {
   ASSERT_EQ(live.size(), 3u);
   // The newest particle heads the list.
   for (int i = 2; i >= 0; --i) {
-    const double a1 = draws.Real() * M_PI * 2.0, a2 = draws.Real() * M_PI * 0.25, r = draws.Real();
+    const double a1 = draws.Real() * std::numbers::pi * 2.0, a2 = draws.Real() * std::numbers::pi * 0.25, r = draws.Real();
     const TParticle* p = live[i];
     EXPECT_NEAR(p->Vel0.x, std::cos(a1) * std::sin(a2) * 2.0, 1e-6);
     EXPECT_NEAR(p->Vel0.z, std::sin(a1) * std::sin(a2) * 2.0, 1e-6);

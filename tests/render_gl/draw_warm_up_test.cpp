@@ -16,6 +16,7 @@
 #include "platform/d3d9/gl/gl_draw_state.h"
 #include "platform/d3d9/program_warm_up.h"
 #include "test_scene.h"
+#include "test_env.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ std::string RecordList(UINT width, UINT height) {
   const int fd = mkstemp(path);
   if (fd < 0) return {};
   close(fd);
-  setenv("QV_RECORD_PROGRAMS", path, 1);
+  qvtest::SetEnv("QV_RECORD_PROGRAMS", path);
   IDirect3DDevice9* d = QvMakeTestGlDevice(width, height);
-  unsetenv("QV_RECORD_PROGRAMS");
+  qvtest::UnsetEnv("QV_RECORD_PROGRAMS");
   if (d == nullptr) return {};
   IDirect3DTexture9* alpha = MakeTexture(d, 3, 5, D3DFMT_A8, 1);
   IDirect3DTexture9* target = nullptr;

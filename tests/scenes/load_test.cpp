@@ -14,6 +14,7 @@
 #include "engine/zel_error.h"
 #include "engine/zel_warnings.h"
 #include "scene_fixture.h"
+#include "test_env.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class LoadTest : public ::testing::Test {
     const char* dataDir = std::getenv("QV_DATA_DIR");
     hadDataDir_ = dataDir != nullptr;
     if (hadDataDir_) previousDataDir_ = dataDir;
-    setenv("QV_DATA_DIR", folder_.c_str(), 1);
+    qvtest::SetEnv("QV_DATA_DIR", folder_.string().c_str());
     ResetWarnings();
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
@@ -53,8 +54,8 @@ class LoadTest : public ::testing::Test {
     clock_.reset();
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
-    if (hadDataDir_) setenv("QV_DATA_DIR", previousDataDir_.c_str(), 1);
-    else unsetenv("QV_DATA_DIR");
+    if (hadDataDir_) qvtest::SetEnv("QV_DATA_DIR", previousDataDir_.c_str());
+    else qvtest::UnsetEnv("QV_DATA_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
     EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
@@ -145,7 +146,9 @@ TEST_F(LoadTest, MissingArchiveRaisesTheFileErrorWithTheCursorBack) {
     LoadDemo();
     ADD_FAILURE() << "the load went on without the archive";
   } catch (const EzelFileOpenError& error) {
-    EXPECT_NE(std::string(error.what()).find(std::getenv("QV_DATA_DIR") + std::string("/Quorvendalix.zlr")),
+    EXPECT_NE(std::string(error.what()).find((std::filesystem::path(std::getenv("QV_DATA_DIR")) / "Quorvendalix.zlr")
+                                                 .make_preferred()
+                                                 .string()),
               std::string::npos)
         << error.what();
   }
@@ -275,10 +278,10 @@ TEST_F(LoadTest, NoSoundOutputIsToldAsSuchNotAsABadMusicFile) {
   SetWarningSink([&lines](const std::string& line) { lines.push_back(line); });
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   const std::string previous = driver != nullptr ? driver : "";
-  setenv("SDL_AUDIODRIVER", "qv-no-such-driver", 1);
+  qvtest::SetEnv("SDL_AUDIODRIVER", "qv-no-such-driver");
   LoadDemo();
-  if (driver != nullptr) setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (driver != nullptr) qvtest::SetEnv("SDL_AUDIODRIVER", previous.c_str());
+  else qvtest::UnsetEnv("SDL_AUDIODRIVER");
   EXPECT_EQ(lines, std::vector<std::string>{"warning: sound \"output\": no audio output could be opened; the demo "
                                             "plays without music"});
   EXPECT_EQ(clock_->Sleeps, std::vector<DWORD>{1000}) << "the load went on to its end";
