@@ -59,7 +59,8 @@ std::string ScreenshotFileName(uint32_t demoTime) {
 
 std::string FreeScreenshotPath(const std::string& folder, uint32_t demoTime) {
   const std::string name = ScreenshotFileName(demoTime);
-  const std::string stem = folder + "/" + name.substr(0, name.size() - 4);
+  // The system's own separator: the saved path is shown to the user.
+  const std::string stem = (std::filesystem::path(folder) / name.substr(0, name.size() - 4)).string();
   std::string path = stem + ".png";
   std::error_code error;
   for (int n = 2; std::filesystem::exists(path, error) && n < 10000; ++n) path = stem + "-" + std::to_string(n) + ".png";
