@@ -14,29 +14,30 @@
 #include "engine/png_file.h"
 #include "capture/process_pipe.h"
 #include "engine/data_files.h"
+#include "platform/win32/utf8_path.h"
 
 namespace {
 
 class PngFolderSink : public FrameSink {
  public:
   PngFolderSink(const CaptureOptions& options, const FramePicks& picks)
-      : folder_(options.Out), width_(options.Width), height_(options.Height), picks_(picks) {
+      : folder_(QvPath(options.Out)), width_(options.Width), height_(options.Height), picks_(picks) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error || !std::filesystem::is_directory(folder_))
-      throw std::runtime_error("cannot make the folder " + folder_.string() + ": " +
+      throw std::runtime_error("cannot make the folder " + QvPathString(folder_) + ": " +
                                (error ? error.message() : "a file of that name is in the way"));
-    if (access(folder_.string().c_str(), W_OK) != 0)
-      throw std::runtime_error("cannot write into " + folder_.string() + ": " + std::strerror(errno));
+    if (access(QvPathString(folder_).c_str(), W_OK) != 0)
+      throw std::runtime_error("cannot write into " + QvPathString(folder_) + ": " + std::strerror(errno));
   }
 
   void Write(uint64_t frame, uint32_t timeMs, std::span<const uint8_t> bgra) override {
     if (picks_.AllFrames()) {
-      WritePngFile((folder_ / AllFramesName(timeMs)).string(), width_, height_, bgra);
+      WritePngFile(QvPathString(folder_ / AllFramesName(timeMs)), width_, height_, bgra);
       return;
     }
     for (const std::string& label : picks_.LabelsOf(frame))
-      WritePngFile((folder_ / ("frame_" + label + ".png")).string(), width_, height_, bgra);
+      WritePngFile(QvPathString(folder_ / ("frame_" + label + ".png")), width_, height_, bgra);
   }
 
   void Finish() override {}

@@ -15,6 +15,7 @@
 #include "capture/ffmpeg_command.h"
 #include "capture/frame_sink.h"
 #include "capture/process_pipe.h"
+#include "platform/win32/utf8_path.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ std::vector<std::string> ReadableSegments(const std::vector<std::string>& parts)
   std::vector<std::string> paths;
   for (const std::string& part : parts) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(part, error);
-    if (error || !std::filesystem::is_regular_file(absolute) || access(absolute.string().c_str(), R_OK) != 0)
+    const std::filesystem::path absolute = std::filesystem::absolute(QvPath(part), error);
+    if (error || !std::filesystem::is_regular_file(absolute) || access(QvPathString(absolute).c_str(), R_OK) != 0)
       throw std::runtime_error("cannot read the segment " + part);
-    paths.push_back(absolute.string());
+    paths.push_back(QvPathString(absolute));
   }
   return paths;
 }

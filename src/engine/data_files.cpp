@@ -6,23 +6,26 @@
 
 #include "engine/zel_error.h"
 #include "platform/win32/system_folders.h"
+#include "platform/win32/utf8_path.h"
 
 namespace fs = std::filesystem;
 
 std::vector<std::string> DataFolders(const std::string& programFolder, const char* dataDir) {
-  if (dataDir != nullptr && *dataDir != '\0') return {fs::path(dataDir).lexically_normal().string()};
+  if (dataDir != nullptr && *dataDir != '\0') return {QvPathString(QvPath(dataDir).lexically_normal())};
   if (programFolder.empty()) return {};
-  const fs::path program(programFolder);
-  return {program.lexically_normal().string(), (program / ".." / "share" / "quorvendalix").lexically_normal().string()};
+  const fs::path program = QvPath(programFolder);
+  return {QvPathString(program.lexically_normal()),
+          QvPathString((program / ".." / "share" / "quorvendalix").lexically_normal())};
 }
 
 DataFileLookup LookUpDataFile(const std::string& name, const std::vector<std::string>& folders) {
   DataFileLookup lookup;
   for (const std::string& folder : folders) {
-    const std::string place = (fs::path(folder) / name).string();
+    const fs::path path = QvPath(folder) / QvPath(name);
+    const std::string place = QvPathString(path);
     lookup.Tried.push_back(place);
     std::error_code error;
-    if (fs::is_regular_file(place, error)) {
+    if (fs::is_regular_file(path, error)) {
       lookup.Path = place;
       break;
     }

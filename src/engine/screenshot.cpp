@@ -10,6 +10,7 @@
 
 #include "engine/png_file.h"
 #include "platform/win32/system_folders.h"
+#include "platform/win32/utf8_path.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ std::string ScreenshotFileName(uint32_t demoTime) {
 std::string FreeScreenshotPath(const std::string& folder, uint32_t demoTime) {
   const std::string name = ScreenshotFileName(demoTime);
   // The system's own separator: the saved path is shown to the user.
-  const std::string stem = (std::filesystem::path(folder) / name.substr(0, name.size() - 4)).string();
+  const std::string stem = QvPathString(QvPath(folder) / name.substr(0, name.size() - 4));
   std::string path = stem + ".png";
   std::error_code error;
-  for (int n = 2; std::filesystem::exists(path, error) && n < 10000; ++n) path = stem + "-" + std::to_string(n) + ".png";
+  for (int n = 2; std::filesystem::exists(QvPath(path), error) && n < 10000; ++n) path = stem + "-" + std::to_string(n) + ".png";
   return path;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/audio/file_bytes.h"
 #include "platform/audio/module_source.h"
 #include "platform/audio/vorbis_source.h"
+#include "platform/win32/utf8_path.h"
 
 TzelBassPlayer::TzelBassPlayer(HWND /*wnd: the output needs no window*/) {
   output_ = qv::audio::AudioOutput::Open(nullptr);
@@ -30,7 +31,7 @@ TzelBassPlayer::~TzelBassPlayer() {
 
 bool TzelBassPlayer::LoadMusic(DWORD& channel, const std::string& fileName) {
   std::error_code error;
-  if (!std::filesystem::exists(fileName, error)) {
+  if (!std::filesystem::exists(QvPath(fileName), error)) {
     SetError("File not exists.");
     return false;
   }

@@ -12,6 +12,7 @@
 
 #include "engine/data_files.h"
 #include "engine/zel_error.h"
+#include "platform/win32/utf8_path.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,18 @@ TEST_F(DataFiles, LooksInItsPlacesInOrder) {
     for (const std::string& place : c.tried) tried.push_back(At(place));
     EXPECT_EQ(lookup.Tried, tried) << c.what;
   }
+}
+
+// A folder named in UTF-8 ("Démo ünï", as a user may unpack the program into): the lookup
+// must reach the file by its real name, not by the name's bytes read in another code page.
+TEST_F(DataFiles, FindsItsFileInAFolderNamedInUtf8) {
+  const std::string folder = QvPathString(root_ / "bin") + "/D\xC3\xA9mo \xC3\xBCn\xC3\xAF";
+  fs::create_directories(QvPath(folder));
+  std::ofstream(QvPath(folder) / "Quorvendalix.zlr") << "x";
+  const DataFileLookup lookup = LookUpDataFile("Quorvendalix.zlr", DataFolders(folder, nullptr));
+  ASSERT_FALSE(lookup.Path.empty()) << lookup.Tried.front();
+  EXPECT_NE(lookup.Path.find("D\xC3\xA9mo \xC3\xBCn\xC3\xAF"), std::string::npos) << lookup.Path;
+  EXPECT_TRUE(fs::is_regular_file(QvPath(lookup.Path)));
 }
 
 // The folders as the system writes them ('\\' on Windows).

@@ -5,6 +5,7 @@
 
 #include "platform/d3dx9/font_face.h"
 #include "platform/win32/system_folders.h"
+#include "platform/win32/utf8_path.h"
 
 std::string QvFindFontFile(const std::string& family) {
   std::vector<std::string> names;
@@ -15,7 +16,7 @@ std::string QvFindFontFile(const std::string& family) {
     for (const std::string& folder : QvFontFolders()) {
       const std::string file = folder + "\\" + name;
       std::error_code error;
-      if (std::filesystem::is_regular_file(file, error)) return file;
+      if (std::filesystem::is_regular_file(QvPath(file), error)) return file;
     }
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/accelerator.h"
 #include "platform/win32/system_folders.h"
+#include "platform/win32/utf8_path.h"
 
 namespace qvui {
 
@@ -217,7 +218,7 @@ TFormFonts LoadFormFonts(const TForm& form) {
     for (const std::string& folder : QvFontFolders()) {
       const std::string file = folder + "/" + FontFile(bold, italic);
       std::error_code error;
-      if (!std::filesystem::is_regular_file(file, error)) continue;
+      if (!std::filesystem::is_regular_file(QvPath(file), error)) continue;
       font = atlas->AddFontFromFileTTF(file.c_str(), static_cast<float>(PixelSize(height)));
       if (font != nullptr) break;
     }
