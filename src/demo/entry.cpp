@@ -4,10 +4,6 @@
 #include <exception>
 #include <string>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
 #include "demo/load.h"
@@ -18,6 +14,7 @@
 #include "engine/zel_globals.h"
 #include "platform/win32/video_driver.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/process_memory.h"
 
 namespace {
 
@@ -86,18 +83,8 @@ void RunWithEngine(const DemoSteps& steps) {
 DemoSteps DefaultDemoSteps() { return DemoSteps{RunSetup, LoadDemo, UnloadDemo, Part1Update, Part1Render}; }
 
 int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv) {
-#ifdef __GLIBC__
-  // Blocks of 128 KiB and more (pictures, the driver's scratch) get pages of their own and
-  // give them back when freed. By default that limit rises with what the program frees, and
-  // the heap then keeps megabytes the demo no longer uses for the rest of the run.
-  // The heap's free top goes back only past 4 MiB: a frame's own blocks grow it by one to a
-  // few megabytes and free them again. 512 KiB gave those pages back and faulted them in
-  // anew every frame (seven times the page faults, a sixth more processor time); 8 MiB
-  // kept some 3 MB more resident at the peak than 4 MiB, which costs about 5% more time.
-  // Scene cuts and the end of loading hand everything free back (malloc_trim).
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
-#endif
+  // Scene cuts and the end of loading hand everything free back (QvReturnFreeMemory).
+  QvKeepHeapSmall();
   SetCommandLine(argc, argv);
   try {
     if (!steps.Setup()) return 0;

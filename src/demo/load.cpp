@@ -2,10 +2,6 @@
 
 #include <string>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "demo/demo_options.h"
 #include "demo/loading_state.h"
 #include "demo/part1.h"
@@ -26,6 +22,7 @@
 #include "engine/zel_warnings.h"
 #include "platform/win32/win32.h"
 #include "water/water_effect.h"
+#include "platform/win32/process_memory.h"
 
 namespace {
 // The archive is freed when the block ends, also when a step raised an error.
@@ -112,19 +109,15 @@ void LoadDemo() {
     }
     RequireWaterEffect();
     Engine->D3D->SetProjection(Engine->D3D->AspectRatio, 0.1f, 1000.0f, 0.7853982f);
-#ifdef __GLIBC__
     // The driver keeps each compiled program in blocks it mostly leaves unwritten. Free heap
     // pages the pictures' decoding just dirtied go back first, so those blocks do not make
     // them resident again (from the second run of a loop on, they land there).
-    malloc_trim(0);
-#endif
+    QvReturnFreeMemory();
     // Every shader program the scenes will draw with, now rather than at their first frames.
     WarmUpPrograms(Engine->D3D->D3DDevice, DataFileOrFirstPlace(ProgramListFile).c_str());
-#ifdef __GLIBC__
     // Hand back what loading used and freed (the archive, decoded pictures) instead of
     // keeping it in the heap for the whole demo.
-    malloc_trim(0);
-#endif
+    QvReturnFreeMemory();
     Player = new TzelBassPlayer(Engine->WindowHandle);
     // Without a sound output no music file can be opened: say that, not that the file is bad.
     const bool soundOutput = Player->Ok;

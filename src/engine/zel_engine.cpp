@@ -3,16 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "engine/screenshot.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/full_screen.h"
 #include "platform/win32/program_name.h"
 #include "engine/shadow_volume.h"
+#include "platform/win32/process_memory.h"
 
 TzelEngine* Engine = nullptr;
 
@@ -240,11 +237,9 @@ void TzelEngine::SetScene(TFrameProc updateProc, TFrameProc renderProc) {
   UpdateProc = updateProc;
   RenderProc = renderProc;
   if (Timing) Timing->SceneInstalled();
-#ifdef __GLIBC__
   // What the last scene's frames freed inside the heap goes back to the system at the cut
   // (the heap only gives back its free top by itself). About a millisecond.
-  malloc_trim(0);
-#endif
+  QvReturnFreeMemory();
 }
 
 void TzelEngine::Quit() {

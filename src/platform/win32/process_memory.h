@@ -17,3 +17,8 @@ void QvResetPeakMemory();
 
 // Hands the heap's free pages back to the system.
 void QvReturnFreeMemory();
+
+// Asks the heap, once at start, to give large blocks and its free top back to the system
+// rather than keep them for the rest of a long run (nothing where the heap has no such
+// settings).
+void QvKeepHeapSmall();

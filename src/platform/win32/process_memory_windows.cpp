@@ -25,3 +25,6 @@ QvProcessMemory QvReadProcessMemory() {
 void QvResetPeakMemory() {}
 
 void QvReturnFreeMemory() { _heapmin(); }
+
+// The Windows heap has no such settings; it gives large blocks back by itself.
+void QvKeepHeapSmall() {}
