@@ -17,6 +17,7 @@
 #include "capture/progress.h"
 #include "capture/stop_signals.h"
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/entry.h"
 #include "demo/frame_state.h"
 #include "demo/part5.h"
@@ -104,7 +105,7 @@ bool PumpMessages(const std::function<void()>& beforeClose) {
 
 // The demo ends by itself once the last scene has run its whole length.
 bool DemoReachedItsEnd() {
-  return CurrentPart == 5 && SceneStep != 0 && Engine->DemoTime - SceneStartTime >= part5::Part5Durations[1];
+  return Demo.CurrentPart == 5 && Demo.SceneStep != 0 && Engine->DemoTime - Demo.SceneStartTime >= part5::Part5Durations[1];
 }
 
 // Ctrl+C and the like end the run between two frames. Whatever failed once one came is told
@@ -211,7 +212,7 @@ void RunFrames(Capture& c) {
       if (Engine->Timing) Engine->Timing->RestartClocks();
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
-    c.progress.Frame(time, CurrentPart, took.count());
+    c.progress.Frame(time, Demo.CurrentPart, took.count());
     c.frames = ++frame;
   }
   // Every frame rendered is written, also when the checks below fail the run.

@@ -24,9 +24,16 @@ constexpr int BarSlotCount = 100;
 // Slots 1..100; element 0 is never used.
 using TBarSlots = std::array<TBarSlot, BarSlotCount + 1>;
 
+// The stream's state: its rows and the clocks of the next row and the next tremble.
+struct TBarStream {
+  TBarSlots BarSlots{};
+  uint32_t LastSpawnTime = 0;
+  uint32_t LastShakeTime = 0;
+};
+
 // The stream's start: the camera 10 units back, pitched to 350 degrees with the scene's
 // own yaw and roll; black fog from 40 to 60; a grey slanted light; ten rows seeded.
-void SetUpBarStream(TBarSlots& slots, float yawDegrees, float rollDegrees);
+void SetUpBarStream(TBarStream& stream, float yawDegrees, float rollDegrees);
 
 // Ten rows 7 units apart, from z = 70 towards the viewer, all started now.
 void SeedBarRows(TBarSlots& slots);
@@ -43,8 +50,8 @@ void DrawFogLayers(uint32_t t, uint32_t now);
 
 // One frame of the stream in a scene that shows it: a new row when one is due, every row
 // moved on, and the camera target trembling.
-void AnimateBarStream(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t& lastShakeTime, uint32_t now);
+void AnimateBarStream(TBarStream& stream, uint32_t now);
 // The rows, then the fog layers over them; sceneStartTime: when the running scene began.
-void DrawBarStream(const TBarSlots& slots, uint32_t sceneStartTime, uint32_t now);
+void DrawBarStream(const TBarStream& stream, uint32_t sceneStartTime, uint32_t now);
 
 }  // namespace scene

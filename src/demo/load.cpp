@@ -15,7 +15,7 @@
 #include "demo/part5.h"
 #include "demo/post_effects.h"
 #include "demo/program_warm_up.h"
-#include "demo/shared_slots.h"
+#include "demo/demo_state.h"
 #include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"
@@ -57,40 +57,40 @@ void OpenArchive(const std::string& fileName) {
 // Without the water effect the first and last scenes would draw with nothing to draw it:
 // stop the load with a clear message instead.
 void RequireWaterEffect() {
-  if (WaterEffect != nullptr && WaterEffect->Effect != nullptr) return;
+  if (Demo.WaterEffect != nullptr && Demo.WaterEffect->Effect != nullptr) return;
   std::string text = "The water effect \"WaterFX\" could not be built from the archive.";
-  if (WaterEffect != nullptr && !WaterEffect->EffectErrorText.empty()) text += "\r" + WaterEffect->EffectErrorText;
+  if (Demo.WaterEffect != nullptr && !Demo.WaterEffect->EffectErrorText.empty()) text += "\r" + Demo.WaterEffect->EffectErrorText;
   throw EzelError(text);
 }
 }  // namespace
 
 void LoadSharedTextures() {
-  LoadTextureFromArchive("texEye", EyeTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-front", WrapperFrontTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-back", WrapperBackTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-side", WrapperSideTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-top", WrapperTopTexture, 0, 0);
-  LoadTextureFromArchive("Water", WaterTexture, 0, 0);
-  LoadTextureFromArchive("fog", FogTexture, 0, 0);
+  LoadTextureFromArchive("texEye", Demo.EyeTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-front", Demo.WrapperFrontTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-back", Demo.WrapperBackTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-side", Demo.WrapperSideTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-top", Demo.WrapperTopTexture, 0, 0);
+  LoadTextureFromArchive("Water", Demo.WaterTexture, 0, 0);
+  LoadTextureFromArchive("fog", Demo.FogTexture, 0, 0);
   for (int i = 1; i <= WrapperTextureCount; ++i)
-    LoadTextureFromArchive(std::to_string(i) + "_dlv", WrapperTextures[static_cast<size_t>(i)], 0, 0);
-  LoadTextureFromArchive("Floor", FloorTexture, 0, 0);
-  LoadTextureFromArchive("particle", ParticleTexture, 0, 0);
+    LoadTextureFromArchive(std::to_string(i) + "_dlv", Demo.WrapperTextures[static_cast<size_t>(i)], 0, 0);
+  LoadTextureFromArchive("Floor", Demo.FloorTexture, 0, 0);
+  LoadTextureFromArchive("particle", Demo.ParticleTexture, 0, 0);
 }
 
 void FreeSharedTextures() {
-  ReleaseInterface(EyeTexture);
-  ReleaseInterface(WrapperFrontTexture);
-  ReleaseInterface(WrapperBackTexture);
-  ReleaseInterface(WrapperSideTexture);
-  ReleaseInterface(WrapperTopTexture);
-  ReleaseInterface(WaterTexture);
-  ReleaseInterface(FogTexture);
-  for (IDirect3DTexture9*& texture : WrapperTextures) ReleaseInterface(texture);
-  ReleaseInterface(FloorTexture);
+  ReleaseInterface(Demo.EyeTexture);
+  ReleaseInterface(Demo.WrapperFrontTexture);
+  ReleaseInterface(Demo.WrapperBackTexture);
+  ReleaseInterface(Demo.WrapperSideTexture);
+  ReleaseInterface(Demo.WrapperTopTexture);
+  ReleaseInterface(Demo.WaterTexture);
+  ReleaseInterface(Demo.FogTexture);
+  for (IDirect3DTexture9*& texture : Demo.WrapperTextures) ReleaseInterface(texture);
+  ReleaseInterface(Demo.FloorTexture);
   // Every holder of the particle picture counts its own reference, so the slot releases
   // its one here too.
-  ReleaseInterface(ParticleTexture);
+  ReleaseInterface(Demo.ParticleTexture);
 }
 
 void LoadDemo() {
