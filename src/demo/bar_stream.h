@@ -1,35 +1,13 @@
 // The stream of wrapped bars that rushes out of black fog three abreast through 95 fog
 // layers: the second and the fourth scene run it the same way, each on its own slots
-// and clocks.
+// and clocks (TBarStream, in demo_state.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "platform/d3dx9/d3dx9.h"
+#include "demo/demo_state.h"
 
 namespace scene {
-
-// One row of the stream: its centre bar, with the two side copies drawn beside it.
-struct TBarSlot {
-  bool Active = false;
-  D3DXVECTOR3 Position;  // the row's centre bar; Z is recomputed every frame
-  float StartZ = 0.0f;   // Z at SpawnTime
-  float Angle = 0.0f;    // pitch in radians: 90 degrees, or 270 for a row turned over
-  int32_t TextureIndex = 0;  // wrapper design 1..26
-  uint32_t SpawnTime = 0;
-};
-
-constexpr int BarSlotCount = 100;
-// Slots 1..100; element 0 is never used.
-using TBarSlots = std::array<TBarSlot, BarSlotCount + 1>;
-
-// The stream's state: its rows and the clocks of the next row and the next tremble.
-struct TBarStream {
-  TBarSlots BarSlots{};
-  uint32_t LastSpawnTime = 0;
-  uint32_t LastShakeTime = 0;
-};
 
 // The stream's start: the camera 10 units back, pitched to 350 degrees with the scene's
 // own yaw and roll; black fog from 40 to 60; a grey slanted light; ten rows seeded.

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 
-#include "demo/bar_stream.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3dx9/d3dx9.h"
 
@@ -19,6 +18,31 @@ class TzelRenderTarget;
 class TzelSprite;
 
 constexpr int WrapperTextureCount = 26;
+
+namespace scene {
+
+// One row of the stream: its centre bar, with the two side copies drawn beside it.
+struct TBarSlot {
+  bool Active = false;
+  D3DXVECTOR3 Position;  // the row's centre bar; Z is recomputed every frame
+  float StartZ = 0.0f;   // Z at SpawnTime
+  float Angle = 0.0f;    // pitch in radians: 90 degrees, or 270 for a row turned over
+  int32_t TextureIndex = 0;  // wrapper design 1..26
+  uint32_t SpawnTime = 0;
+};
+
+constexpr int BarSlotCount = 100;
+// Slots 1..100; element 0 is never used.
+using TBarSlots = std::array<TBarSlot, BarSlotCount + 1>;
+
+// The stream's state: its rows and the clocks of the next row and the next tremble.
+struct TBarStream {
+  TBarSlots BarSlots{};
+  uint32_t LastSpawnTime = 0;
+  uint32_t LastShakeTime = 0;
+};
+
+}  // namespace scene
 
 // Reduced flashing's record of the flashes and strobe periods begun (see scene_common.h).
 struct TFlashRecord {

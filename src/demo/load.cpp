@@ -1,5 +1,6 @@
 #include "demo/load.h"
 
+#include <array>
 #include <string>
 
 #ifdef __GLIBC__
@@ -15,6 +16,7 @@
 #include "demo/part5.h"
 #include "demo/post_effects.h"
 #include "demo/program_warm_up.h"
+#include "demo/scene_table.h"
 #include "demo/demo_state.h"
 #include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
@@ -28,6 +30,14 @@
 #include "water/water_effect.h"
 
 namespace {
+const std::array<TScene, SceneCount> Scenes{{
+    {Part1Init, Part1Free, Part1Update, Part1Render},
+    {Part2Init, Part2Free, Part2Update, Part2Render},
+    {Part3Init, Part3Free, Part3Update, Part3Render},
+    {Part4Init, Part4Free, Part4Update, Part4Render},
+    {Part5Init, Part5Free, Part5Update, Part5Render},
+}};
+
 // The archive is freed when the block ends, also when a step raised an error.
 struct ArchiveScope {
   ArchiveScope() { Archive = new TzelResource(); }
@@ -63,6 +73,14 @@ void RequireWaterEffect() {
   throw EzelError(text);
 }
 }  // namespace
+
+const TScene& SceneNumber(int number) { return Scenes.at(static_cast<size_t>(number - 1)); }
+
+void StartNextScene() {
+  if (Demo.CurrentPart < 1 || Demo.CurrentPart >= SceneCount) return;
+  const TScene& next = SceneNumber(Demo.CurrentPart + 1);
+  Engine->SetScene(next.Update, next.Render);
+}
 
 void LoadSharedTextures() {
   LoadTextureFromArchive("texEye", Demo.EyeTexture, 0, 0);
@@ -101,12 +119,10 @@ void LoadDemo() {
       OpenArchive(FindDataFile("Quorvendalix.zlr"));
       CreatePostTarget();
       LoadSharedTextures();
-      Part2Init();
-      Part3Init();
-      Part4Init();
-      Part5Init();
+      // The first scene builds last, after the blur shader.
+      for (int n = 2; n <= SceneCount; ++n) SceneNumber(n).Init();
       LoadPostEffects();
-      Part1Init();
+      SceneNumber(1).Init();
       Archive->Close();
       Archive->FreeEntry(ArchiveEntry);
     }
@@ -148,11 +164,7 @@ void LoadDemo() {
 }
 
 void UnloadDemo() {
-  Part1Free();
-  Part2Free();
-  Part3Free();
-  Part4Free();
-  Part5Free();
+  for (const TScene& scene : Scenes) scene.Free();
   FreeSharedTextures();
   FreePostEffects();
 }

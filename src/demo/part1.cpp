@@ -7,7 +7,6 @@
 #include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "demo/loading_state.h"
-#include "demo/part2.h"
 #include "demo/scene_common.h"
 #include "demo/water_view.h"
 #include "demo/wrapped_bar.h"
@@ -151,12 +150,6 @@ void Part1InitWater() {
 
 }  // namespace
 
-// --- the light and fog shared with the last scene ---------------------------------------
-
-void Part1Lights() { SetUpLight(1.0f, SlantedLightDirection()); }
-
-void Part1Fog() { SetUpFog(50.0f, 75.0f); }
-
 // --- load and unload ---------------------------------------------------------------------
 
 void Part1Init() {
@@ -248,7 +241,7 @@ void Part1Update(uint32_t) {
   }
 
   // 6. Step change.
-  NextStep(t, Part1Durations, Part2Update, Part2Render);
+  NextStep(t, Part1Durations);
 }
 
 void Part1Render(uint32_t) {

@@ -16,10 +16,6 @@ void Part1Free();
 void Part1Update(uint32_t frameTime);
 void Part1Render(uint32_t frameTime);
 
-// The light and fog that the first and the last scene set up at their start.
-void Part1Lights();
-void Part1Fog();
-
 // The scene's timeline (its state is Demo.Part1, demo_state.h).
 namespace part1 {
 

@@ -3,7 +3,6 @@
 #include "demo/bar_stream.h"
 #include "demo/demo_state.h"
 #include "demo/frame_state.h"
-#include "demo/part3.h"
 #include "demo/scene_common.h"
 #include "demo/wrapped_bar.h"
 #include "engine/zel_d3d.h"
@@ -105,7 +104,7 @@ void Part2Update(uint32_t) {
   }
   if (Demo.SceneStep >= 3) BeatFlash(now);
 
-  NextStep(t, Part2Durations, Part3Update, Part3Render);
+  NextStep(t, Part2Durations);
 }
 
 void Part2Render(uint32_t) {

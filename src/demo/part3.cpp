@@ -5,7 +5,6 @@
 
 #include "demo/demo_state.h"
 #include "demo/frame_state.h"
-#include "demo/part4.h"
 #include "demo/scene_common.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
@@ -231,7 +230,7 @@ void Part3Update(uint32_t) {
   if (Demo.SceneStep >= 2) BeatClock(now);
   if (Demo.SceneStep == 4) BlackStrobeStep(Own.StrobeTime, now);
 
-  NextStep(t, Part3Durations, Part4Update, Part4Render);
+  NextStep(t, Part3Durations);
 }
 
 void Part3Render(uint32_t frameTime) {

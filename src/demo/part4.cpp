@@ -5,7 +5,6 @@
 #include "demo/bar_stream.h"
 #include "demo/demo_state.h"
 #include "demo/frame_state.h"
-#include "demo/part5.h"
 #include "demo/scene_common.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
@@ -78,7 +77,7 @@ void Part4Update(uint32_t) {
   }
 
   // After the animation, so a new step's first animated frame is the next one.
-  NextStep(t, Part4Durations, Part5Update, Part5Render);
+  NextStep(t, Part4Durations);
 }
 
 void Part4Render(uint32_t) {

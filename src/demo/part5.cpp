@@ -4,7 +4,6 @@
 
 #include "demo/demo_state.h"
 #include "demo/frame_state.h"
-#include "demo/part1.h"
 #include "demo/scene_common.h"
 #include "demo/water_view.h"
 #include "engine/zel_d3d.h"

@@ -5,6 +5,7 @@
 
 #include "demo/demo_options.h"
 #include "demo/frame_state.h"
+#include "demo/scene_table.h"
 #include "demo/demo_state.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
@@ -104,13 +105,12 @@ void SetUpFog(float start, float end) {
   device->SetRenderState(D3DRS_FOGEND, TzelD3D::FloatBits(end));
 }
 
-void NextStep(uint32_t t, std::span<const uint32_t> stepEnds, void (*nextUpdate)(uint32_t),
-              void (*nextRender)(uint32_t)) {
+void NextStep(uint32_t t, std::span<const uint32_t> stepEnds) {
   if (t < stepEnds[Demo.SceneStep]) return;
   Demo.SceneStep += 1;
   if (Demo.SceneStep >= stepEnds.size()) {
     Demo.SceneStep = 0;
-    Engine->SetScene(nextUpdate, nextRender);
+    StartNextScene();
   }
   Demo.StepStartTime = Engine->DemoTime;
 }

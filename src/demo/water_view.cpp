@@ -1,6 +1,7 @@
 #include "demo/water_view.h"
 
 #include "demo/demo_state.h"
+#include "demo/scene_common.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "models/dro_object_set.h"
@@ -17,6 +18,10 @@ void WaterStep(uint32_t& waterTimer) {
   Demo.WaterEffect->Update(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
 }
 }  // namespace
+
+void Part1Lights() { SetUpLight(1.0f, SlantedLightDirection()); }
+
+void Part1Fog() { SetUpFog(50.0f, 75.0f); }
 
 void DrawWaterAndBar(uint32_t& waterTimer) {
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
