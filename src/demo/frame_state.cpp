@@ -3,7 +3,6 @@
 #include "demo/demo_options.h"
 #include "demo/demo_state.h"
 #include "demo/post_effects.h"
-#include "engine/shadow_volume.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_render_target.h"
@@ -23,8 +22,8 @@ void DrawOverlay(TzelSprite* sprite) {
 
 void BeginFrame() {
   TzelD3D* d3d = Engine->D3D;
-  const bool stencil = ShadowVolume != nullptr && ShadowVolume->Enabled;
-  d3d->D3DDevice->Clear(0, nullptr, stencil ? (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL) : D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  const DWORD buffers = d3d->StencilBuffer ? (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL) : D3DCLEAR_ZBUFFER;
+  d3d->D3DDevice->Clear(0, nullptr, buffers, 0, 1.0f, 0);
   d3d->UpdateView();
   if (ScreenEffectActive() && Demo.FrameCounter >= 3) Demo.PostTarget->BeginCapture();
 }

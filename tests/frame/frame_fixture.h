@@ -25,14 +25,14 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override { MakeEngine(800, 600); }
 
-  void MakeEngine(int32_t width, int32_t height) {
+  void MakeEngine(int32_t width, int32_t height, bool stencil = false) {
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     QvSetBackend(QvBackend::Null);
     guard_.Start();
     Engine = new TzelEngine(
-        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});
+        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height, .StencilBuffer = stencil}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
     ResetDemoState();
     Demo.FrameCounter = 0;  // each test is a program of its own

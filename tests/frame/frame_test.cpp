@@ -73,6 +73,21 @@ TEST_F(FrameTest, BeginFrameClearsDepthOnlyAndSetsTheView) {
   EXPECT_FLOAT_EQ(view._43, 45.0f);  // camera at z = -45 looking along +z
 }
 
+// A device made with a stencil buffer has it cleared with the depth at every frame's start.
+class StencilFrameTest : public FrameTest {
+ protected:
+  void SetUp() override { MakeEngine(800, 600, true); }
+};
+
+TEST_F(StencilFrameTest, BeginFrameClearsTheStencilWithTheDepth) {
+  ASSERT_TRUE(Engine->D3D->StencilBuffer) << "the null device offers a format with stencil bits";
+  QvNull().ClearCalls();
+  BeginFrame();
+  const QvNullCall* clear = QvNull().LastCall("Clear");
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(clear->ToString(), "Clear(0, null, 6, 0x00000000, 1, 0)");
+}
+
 TEST_F(FrameTest, OverlaysAreDrawnInOrderWithTheirDepthStatesKept) {
   Demo.BarcodeSprite = BlankSprite(128, 32);
   Demo.GroupLogoSprite = BlankSprite(64, 32);
