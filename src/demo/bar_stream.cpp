@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "demo/scene_common.h"
 #include "demo/demo_state.h"
+#include "demo/scene_common.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"

@@ -24,9 +24,9 @@ namespace scene {
 // One row of the stream: its centre bar, with the two side copies drawn beside it.
 struct TBarSlot {
   bool Active = false;
-  D3DXVECTOR3 Position;  // the row's centre bar; Z is recomputed every frame
-  float StartZ = 0.0f;   // Z at SpawnTime
-  float Angle = 0.0f;    // pitch in radians: 90 degrees, or 270 for a row turned over
+  D3DXVECTOR3 Position;      // the row's centre bar; Z is recomputed every frame
+  float StartZ = 0.0f;       // Z at SpawnTime
+  float Angle = 0.0f;        // pitch in radians: 90 degrees, or 270 for a row turned over
   int32_t TextureIndex = 0;  // wrapper design 1..26
   uint32_t SpawnTime = 0;
 };
@@ -79,13 +79,13 @@ struct TPart3State {
   D3DXCOLOR FountainEmitColor{0.5f, 0.5f, 0.5f, 1.0f};
   D3DXCOLOR FountainFadeColor{0.5f, 0.25f, 0.25f, 1.0f};
 
-  float BarX1 = -30.0f;       // x of the first bar slot
-  float BarX2 = -30.0f;       // x of the second bar slot
-  uint32_t BeatTime = 0;      // DemoTime at which the current beat began
-  bool FirstBeat = true;      // the beat clock has not started yet
-  int32_t BeatCount = 0;      // beats begun since the beat clock started
-  int32_t WrapperIndex = 1;   // wrapper design of the newest bar
-  uint32_t StrobeTime = 0;    // start of the running strobe period, 0 before the strobe
+  float BarX1 = -30.0f;      // x of the first bar slot
+  float BarX2 = -30.0f;      // x of the second bar slot
+  uint32_t BeatTime = 0;     // DemoTime at which the current beat began
+  bool FirstBeat = true;     // the beat clock has not started yet
+  int32_t BeatCount = 0;     // beats begun since the beat clock started
+  int32_t WrapperIndex = 1;  // wrapper design of the newest bar
+  uint32_t StrobeTime = 0;   // start of the running strobe period, 0 before the strobe
 };
 
 // The fourth scene: its own bar stream and strobe clock.
@@ -102,8 +102,8 @@ struct TPart5State {
 
 struct TDemoState {
   // Scene sequencing.
-  int32_t CurrentPart = 1;    // the scene whose start-up ran last
-  uint32_t SceneStep = 0;     // 0: the running scene has not started yet
+  int32_t CurrentPart = 1;  // the scene whose start-up ran last
+  uint32_t SceneStep = 0;   // 0: the running scene has not started yet
   uint32_t SceneStartTime = 0;
   uint32_t StepStartTime = 0;
   uint32_t FrameCounter = 0;  // frames closed by EndFrame since the program started

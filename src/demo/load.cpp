@@ -8,6 +8,7 @@
 #endif
 
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/loading_state.h"
 #include "demo/part1.h"
 #include "demo/part2.h"
@@ -17,7 +18,6 @@
 #include "demo/post_effects.h"
 #include "demo/program_warm_up.h"
 #include "demo/scene_table.h"
-#include "demo/demo_state.h"
 #include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"
@@ -69,7 +69,8 @@ void OpenArchive(const std::string& fileName) {
 void RequireWaterEffect() {
   if (Demo.WaterEffect != nullptr && Demo.WaterEffect->Effect != nullptr) return;
   std::string text = "The water effect \"WaterFX\" could not be built from the archive.";
-  if (Demo.WaterEffect != nullptr && !Demo.WaterEffect->EffectErrorText.empty()) text += "\r" + Demo.WaterEffect->EffectErrorText;
+  if (Demo.WaterEffect != nullptr && !Demo.WaterEffect->EffectErrorText.empty())
+    text += "\r" + Demo.WaterEffect->EffectErrorText;
   throw EzelError(text);
 }
 }  // namespace

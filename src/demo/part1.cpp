@@ -21,7 +21,6 @@
 #include "models/dro_object_set.h"
 #include "water/water_effect.h"
 
-
 namespace {
 TPart1State& Own = Demo.Part1;
 }  // namespace
@@ -140,8 +139,9 @@ void Part1InitWater() {
   if (cubeSize > 0) std::memcpy(Demo.WaterCubeData, ArchiveEntry.Data, static_cast<size_t>(cubeSize));
   ReadEntry("WaterFX", nullptr);
   Demo.WaterEffect = new TWaterEffect(Engine->D3D, Demo.WaterTexture, Demo.WaterCubeData, cubeSize, ArchiveEntry.Data,
-                                 EntrySize(), 80.0f);
-  if (cubeSize > 0 && Demo.WaterEffect->CubeTexture == nullptr && (Engine->D3D->Caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
+                                      EntrySize(), 80.0f);
+  if (cubeSize > 0 && Demo.WaterEffect->CubeTexture == nullptr &&
+      (Engine->D3D->Caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
     ShowWarning("picture", "WaterCube", QvLastPictureError());
   Demo.WaterEffect->Position = D3DXVECTOR3(0, -1, 0);
   Demo.WaterEffect->Water->Disturb(95, 95);  // the first drop, at cell (31, 31)

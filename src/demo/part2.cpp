@@ -11,7 +11,6 @@
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
 
-
 namespace {
 TPart2State& Own = Demo.Part2;
 }  // namespace
@@ -90,13 +89,9 @@ void Part2Update(uint32_t) {
   Engine->D3D->CameraRoll = static_cast<float>(Radians(40.0f) - t / 20000.0);
 
   switch (Demo.SceneStep) {
-    case 1:
-      SetFlash(FadingOut(t / 2.0), Demo.SceneStartTime);
-      break;
+    case 1: SetFlash(FadingOut(t / 2.0), Demo.SceneStartTime); break;
     case 2:
-    case 4:
-      BlackStrobeStep(Own.StrobeTime, now);
-      break;
+    case 4: BlackStrobeStep(Own.StrobeTime, now); break;
     case 3:
       Demo.FadeSprite->SetAlpha(0);
       Own.StrobeTime = 0;

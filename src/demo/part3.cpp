@@ -36,9 +36,9 @@ struct TEdge {
 // Four edges along each axis, at the corners of a 4 x 4 square around it.
 constexpr float k = EdgeThickness, L = EdgeLength;
 const TEdge CubeEdges[12] = {
-    {{L, k, k}, {0, 2, -2}},  {{L, k, k}, {0, 2, 2}},  {{L, k, k}, {0, -2, -2}},  {{L, k, k}, {0, -2, 2}},
-    {{k, k, L}, {-2, 2, 0}},  {{k, k, L}, {2, 2, 0}},  {{k, k, L}, {-2, -2, 0}},  {{k, k, L}, {2, -2, 0}},
-    {{k, L, k}, {-2, 0, 2}},  {{k, L, k}, {2, 0, 2}},  {{k, L, k}, {-2, 0, -2}},  {{k, L, k}, {2, 0, -2}},
+    {{L, k, k}, {0, 2, -2}}, {{L, k, k}, {0, 2, 2}}, {{L, k, k}, {0, -2, -2}}, {{L, k, k}, {0, -2, 2}},
+    {{k, k, L}, {-2, 2, 0}}, {{k, k, L}, {2, 2, 0}}, {{k, k, L}, {-2, -2, 0}}, {{k, k, L}, {2, -2, 0}},
+    {{k, L, k}, {-2, 0, 2}}, {{k, L, k}, {2, 0, 2}}, {{k, L, k}, {-2, 0, -2}}, {{k, L, k}, {2, 0, -2}},
 };
 
 TdroObject* NewBox(const D3DXVECTOR3& size) {
@@ -245,7 +245,8 @@ void Part3Render(uint32_t frameTime) {
 
   // A quarter of real time, emitted at (0, 2, 0) in the fountain's own space.
   const float fountainSeconds = static_cast<float>(frameTime / 4000.0);
-  Own.Fountain->Update(100, Own.FountainEmitColor, fountainSeconds, Own.FountainFadeColor, 9.0f, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+  Own.Fountain->Update(100, Own.FountainEmitColor, fountainSeconds, Own.FountainFadeColor, 9.0f,
+                       D3DXVECTOR3(0.0f, 0.0f, 0.0f));
   Own.Fountain->Draw();
 
   DrawReflections(device);

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 
-
 void Part3Init();
 void Part3Free();
 void Part3Update(uint32_t frameTime);

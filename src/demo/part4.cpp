@@ -11,7 +11,6 @@
 #include "engine/zel_sprite.h"
 #include "models/dro_object_set.h"
 
-
 namespace {
 TPart4State& Own = Demo.Part4;
 }  // namespace
@@ -71,9 +70,7 @@ void Part4Update(uint32_t) {
       SetFlash(FadingOut(s), Demo.StepStartTime);
       d3d->CameraYaw = static_cast<float>(0.5 * std::cos(s / 8000.0));
       break;
-    case 3:
-      BlackStrobeStep(Own.StrobeTime, now);
-      break;
+    case 3: BlackStrobeStep(Own.StrobeTime, now); break;
   }
 
   // After the animation, so a new step's first animated frame is the next one.

@@ -40,9 +40,9 @@ void LoadPostEffects() {
   ID3DXBuffer* code = nullptr;
   ID3DXBuffer* errors = nullptr;
   ReleaseInterface(Demo.BlurConstants);
-  const HRESULT hr = D3DXCompileShader(reinterpret_cast<const char*>(ArchiveEntry.Data),
-                                       static_cast<UINT>(ArchiveEntry.Size), nullptr, nullptr, "BlurShader",
-                                       "ps_2_0", 0, &code, &errors, &Demo.BlurConstants);
+  const HRESULT hr =
+      D3DXCompileShader(reinterpret_cast<const char*>(ArchiveEntry.Data), static_cast<UINT>(ArchiveEntry.Size), nullptr,
+                        nullptr, "BlurShader", "ps_2_0", 0, &code, &errors, &Demo.BlurConstants);
   if (FAILED(hr)) {
     ShowWarning("blur shader", "pshBlur", CompileErrorText(errors));
     ReleaseInterface(errors);

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "demo/scene_table.h"
-#include "demo/demo_state.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
@@ -74,9 +74,7 @@ void BlackStrobeStep(uint32_t& clock, uint32_t now) {
   }
 }
 
-D3DXVECTOR3 SlantedLightDirection() {
-  return D3DXVECTOR3(std::cos(Radians(30.0f)), -0.7f, std::sin(Radians(30.0f)));
-}
+D3DXVECTOR3 SlantedLightDirection() { return D3DXVECTOR3(std::cos(Radians(30.0f)), -0.7f, std::sin(Radians(30.0f))); }
 
 void SetUpLight(float diffuse, const D3DXVECTOR3& direction) {
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;

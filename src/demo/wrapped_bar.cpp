@@ -1,7 +1,7 @@
 #include "demo/wrapped_bar.h"
 
-#include "demo/scene_common.h"
 #include "demo/demo_state.h"
+#include "demo/scene_common.h"
 #include "engine/zel_engine.h"
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"

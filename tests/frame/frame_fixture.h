@@ -31,8 +31,10 @@ class FrameTest : public ::testing::Test {
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     QvSetBackend(QvBackend::Null);
     guard_.Start();
-    Engine = new TzelEngine(
-        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height, .StencilBuffer = stencil}});
+    Engine = new TzelEngine({.Caption = "Quorvendalix",
+                             .UpdateProc = Idle,
+                             .RenderProc = Idle,
+                             .Device = {.Width = width, .Height = height, .StencilBuffer = stencil}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
     ResetDemoState();
     Demo.FrameCounter = 0;  // each test is a program of its own
@@ -40,7 +42,8 @@ class FrameTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (TzelSprite** slot : {&Demo.BarSprite, &Demo.BarcodeSprite, &Demo.GroupLogoSprite, &Demo.EventLogoSprite}) FreeAndNil(*slot);
+    for (TzelSprite** slot : {&Demo.BarSprite, &Demo.BarcodeSprite, &Demo.GroupLogoSprite, &Demo.EventLogoSprite})
+      FreeAndNil(*slot);
     FreePostEffects();
     delete Engine;
     Engine = nullptr;

@@ -452,8 +452,9 @@ TEST_F(Part1Test, RenderOfAnotherSceneDrawsNothing) {
 
 TEST_F(Part1Test, FreeEmptiesEverySlotAndIsSafeTwice) {
   Part1Free();
-  for (TzelSprite* slot : {Demo.BarSprite, Demo.FadeSprite, Demo.FlashSprite, Demo.Part1.TitleSprite, Demo.BarcodeSprite, Demo.GroupLogoSprite,
-                           Demo.EventLogoSprite, Demo.CreditSprite1, Demo.CreditSprite2, Demo.CreditSprite3})
+  for (TzelSprite* slot :
+       {Demo.BarSprite, Demo.FadeSprite, Demo.FlashSprite, Demo.Part1.TitleSprite, Demo.BarcodeSprite,
+        Demo.GroupLogoSprite, Demo.EventLogoSprite, Demo.CreditSprite1, Demo.CreditSprite2, Demo.CreditSprite3})
     EXPECT_EQ(slot, nullptr);
   EXPECT_EQ(Demo.BoxSet, nullptr);
   EXPECT_EQ(Demo.WaterEffect, nullptr);

@@ -33,7 +33,8 @@ class BarSceneTest : public SceneTest {
   void TearDown() override {
     Part4Free();
     Part2Free();
-    for (TzelSprite** slot : {&Demo.FlashSprite, &Demo.FadeSprite, &Demo.CreditSprite1, &Demo.CreditSprite2}) FreeAndNil(*slot);
+    for (TzelSprite** slot : {&Demo.FlashSprite, &Demo.FadeSprite, &Demo.CreditSprite1, &Demo.CreditSprite2})
+      FreeAndNil(*slot);
     SceneTest::TearDown();
   }
 

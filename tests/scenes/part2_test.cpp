@@ -318,9 +318,12 @@ TEST_F(SecondSceneTest, InitBuildsTheSixPanelBarAndTheFogPlane) {
     float pitch, yaw;  // degrees
   };
   const Panel panels[] = {
-      {5, 9, Demo.WrapperFrontTexture, {0, 0, -0.28125f}, 0, 0},   {5, 9, Demo.WrapperBackTexture, {0, 0, 0.28125f}, 0, 180},
-      {0.5625f, 9, Demo.WrapperSideTexture, {-2.5f, 0, 0}, 0, 90}, {0.5625f, 9, Demo.WrapperSideTexture, {2.5f, 0, 0}, 0, 270},
-      {5, 0.5625f, Demo.WrapperTopTexture, {0, 4.5f, 0}, 90, 0},   {5, 0.5625f, Demo.WrapperTopTexture, {0, -4.5f, 0}, 270, 0},
+      {5, 9, Demo.WrapperFrontTexture, {0, 0, -0.28125f}, 0, 0},
+      {5, 9, Demo.WrapperBackTexture, {0, 0, 0.28125f}, 0, 180},
+      {0.5625f, 9, Demo.WrapperSideTexture, {-2.5f, 0, 0}, 0, 90},
+      {0.5625f, 9, Demo.WrapperSideTexture, {2.5f, 0, 0}, 0, 270},
+      {5, 0.5625f, Demo.WrapperTopTexture, {0, 4.5f, 0}, 90, 0},
+      {5, 0.5625f, Demo.WrapperTopTexture, {0, -4.5f, 0}, 270, 0},
   };
   ASSERT_NE(Demo.BarSet, nullptr);
   ASSERT_EQ(Demo.BarSet->Items.size(), 6u);

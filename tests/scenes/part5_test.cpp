@@ -157,12 +157,14 @@ TEST_F(Part5Test, DropsFallAfterMoreThan900Ms) {
 
 TEST_F(Part5Test, WaterStepsAtOnceAfterTheFirstScene) {
   Demo.WaterEffect->LastTime = 12970;  // where the first scene left it
-  const D3DXVECTOR3 cameraBefore(Demo.WaterEffect->Camera._41, Demo.WaterEffect->Camera._42, Demo.WaterEffect->Camera._43);
+  const D3DXVECTOR3 cameraBefore(Demo.WaterEffect->Camera._41, Demo.WaterEffect->Camera._42,
+                                 Demo.WaterEffect->Camera._43);
   QvNull().ClearCalls();
   Begin();
   EXPECT_EQ(Demo.WaterEffect->LastTime, S);
   EXPECT_EQ(QvNull().CountCalls("VertexBuffer.Lock"), 1) << "one simulation step wrote the surface";
-  EXPECT_EQ(D3DXVECTOR3(Demo.WaterEffect->Camera._41, Demo.WaterEffect->Camera._42, Demo.WaterEffect->Camera._43), cameraBefore);
+  EXPECT_EQ(D3DXVECTOR3(Demo.WaterEffect->Camera._41, Demo.WaterEffect->Camera._42, Demo.WaterEffect->Camera._43),
+            cameraBefore);
 }
 
 TEST_F(Part5Test, RenderDrawsTheBarOnTheWaterAndTheLetterbox) {

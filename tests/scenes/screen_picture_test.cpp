@@ -164,8 +164,9 @@ TEST_P(ScreenPictureFallbackTest, AMissingSizeGivesTheNearestThereIs) {
   const FallbackCase& c = GetParam();
   std::vector<zlr::PackEntry> extra;
   for (int d : c.stored)
-    extra.push_back({Larger("Quorvendalix", d), zlr::kBitmap, true,
-                     Bitmap(scenes::TitleWidth * static_cast<uint32_t>(d), scenes::TitleHeight * static_cast<uint32_t>(d))});
+    extra.push_back(
+        {Larger("Quorvendalix", d), zlr::kBitmap, true,
+         Bitmap(scenes::TitleWidth * static_cast<uint32_t>(d), scenes::TitleHeight * static_cast<uint32_t>(d))});
   std::vector<std::string> lines;
   SetWarningSink([&lines](const std::string& line) { lines.push_back(line); });
   Load(c.width, c.height, c.withBase ? std::set<std::string>{} : std::set<std::string>{"Quorvendalix"}, extra);
