@@ -12,17 +12,9 @@
 
 namespace scene {
 
-void SetUpBarStream(TBarStream& stream, float yawDegrees, float rollDegrees) {
-  TzelD3D* d3d = Engine->D3D;
-  d3d->ResetCamera(0.0f, 0.0f, -10.0f);
-  d3d->CameraPitch = Radians(350.0f);
-  d3d->CameraYaw = Radians(yawDegrees);
-  d3d->CameraRoll = Radians(rollDegrees);
-  SetUpFog(40.0f, 60.0f);
-  SetUpLight(0.5f, SlantedLightDirection());
-  SeedBarRows(stream.BarSlots);
-}
+namespace {
 
+// Ten rows 7 units apart, from z = 70 towards the viewer, all started now.
 void SeedBarRows(TBarSlots& slots) {
   for (int i = 1; i <= 10; ++i) {
     TBarSlot& slot = slots[i];
@@ -36,8 +28,8 @@ void SeedBarRows(TBarSlots& slots) {
   }
 }
 
-// At most one spawn per frame, so a backlog is worked off one row per frame. The random
-// generator is only drawn when a slot is free.
+// A new row every 140 ms in the first free slot. At most one spawn per frame, so a backlog
+// is worked off one row per frame. The random generator is only drawn when a slot is free.
 void SpawnBarRow(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t now) {
   if (now - lastSpawnTime <= 140) return;
   lastSpawnTime += 140;
@@ -55,6 +47,7 @@ void SpawnBarRow(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t now) {
   }
 }
 
+// 50 units per second towards the viewer; gone once past z = -50.
 void MoveBarRows(TBarSlots& slots, uint32_t now) {
   for (int i = 1; i <= BarSlotCount; ++i) {
     TBarSlot& slot = slots[i];
@@ -64,6 +57,7 @@ void MoveBarRows(TBarSlots& slots, uint32_t now) {
   }
 }
 
+// Every 20 ms the camera target trembles around its base.
 void TrembleTarget(uint32_t& lastShakeTime, uint32_t now) {
   if (now - lastShakeTime < 20) return;
   lastShakeTime += 20;
@@ -99,7 +93,8 @@ void DrawBarRows(const TBarSlots& slots) {
   }
 }
 
-// 95 additive layers 3 units apart, drawn back to front under states set once.
+// 95 additive layers 3 units apart, drawn back to front under states set once; t: ms
+// since the scene began, drifting the layers; now: demo time, turning them.
 void DrawFogLayers(uint32_t t, uint32_t now) {
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
   DWORD alphaArg1 = 0, alphaOp = 0, srcBlend = 0, destBlend = 0, materialSource = 0;
@@ -135,6 +130,19 @@ void DrawFogLayers(uint32_t t, uint32_t now) {
   device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, materialSource);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+}
+
+}  // namespace
+
+void SetUpBarStream(TBarStream& stream, float yawDegrees, float rollDegrees) {
+  TzelD3D* d3d = Engine->D3D;
+  d3d->ResetCamera(0.0f, 0.0f, -10.0f);
+  d3d->CameraPitch = Radians(350.0f);
+  d3d->CameraYaw = Radians(yawDegrees);
+  d3d->CameraRoll = Radians(rollDegrees);
+  SetUpFog(40.0f, 60.0f);
+  SetUpLight(0.5f, SlantedLightDirection());
+  SeedBarRows(stream.BarSlots);
 }
 
 void AnimateBarStream(TBarStream& stream, uint32_t now) {

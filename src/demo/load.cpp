@@ -73,15 +73,6 @@ void RequireWaterEffect() {
     text += "\r" + Demo.WaterEffect->EffectErrorText;
   throw EzelError(text);
 }
-}  // namespace
-
-const TScene& SceneNumber(int number) { return Scenes.at(static_cast<size_t>(number - 1)); }
-
-void StartNextScene() {
-  if (Demo.CurrentPart < 1 || Demo.CurrentPart >= SceneCount) return;
-  const TScene& next = SceneNumber(Demo.CurrentPart + 1);
-  Engine->SetScene(next.Update, next.Render);
-}
 
 void LoadSharedTextures() {
   LoadTextureFromArchive("texEye", Demo.EyeTexture, 0, 0);
@@ -110,6 +101,16 @@ void FreeSharedTextures() {
   // Every holder of the particle picture counts its own reference, so the slot releases
   // its one here too.
   ReleaseInterface(Demo.ParticleTexture);
+}
+
+}  // namespace
+
+const TScene& SceneNumber(int number) { return Scenes.at(static_cast<size_t>(number - 1)); }
+
+void StartNextScene() {
+  if (Demo.CurrentPart < 1 || Demo.CurrentPart >= SceneCount) return;
+  const TScene& next = SceneNumber(Demo.CurrentPart + 1);
+  Engine->SetScene(next.Update, next.Render);
 }
 
 void LoadDemo() {
