@@ -22,6 +22,7 @@
 #include "water/water_effect.h"
 
 namespace {
+// This scene's own clocks and objects.
 TPart1State& Own = Demo.Part1;
 }  // namespace
 

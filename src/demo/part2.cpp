@@ -12,6 +12,7 @@
 #include "models/dro_object_set.h"
 
 namespace {
+// This scene's own clocks and objects.
 TPart2State& Own = Demo.Part2;
 }  // namespace
 

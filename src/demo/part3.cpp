@@ -14,6 +14,7 @@
 #include "particles/zel_particle.h"
 
 namespace {
+// This scene's own clocks and objects.
 TPart3State& Own = Demo.Part3;
 }  // namespace
 

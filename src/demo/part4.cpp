@@ -12,6 +12,7 @@
 #include "models/dro_object_set.h"
 
 namespace {
+// This scene's own clocks and objects.
 TPart4State& Own = Demo.Part4;
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/zel_sprite.h"
 
 namespace {
+// This scene's own clocks and objects.
 TPart5State& Own = Demo.Part5;
 }  // namespace
 
