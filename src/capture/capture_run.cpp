@@ -17,6 +17,7 @@
 #include "capture/progress.h"
 #include "capture/stop_signals.h"
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/entry.h"
 #include "demo/frame_state.h"
 #include "demo/part5.h"
@@ -51,9 +52,7 @@ struct WrittenFrames {
   bool ToTheEnd() const { return options.Ranged ? options.RangeToEnd : picks.AllFrames(); }
   uint64_t LastFrame() const { return options.Ranged ? options.RangeLast : picks.LastFrame(); }
   // Frames before a range are stepped through without drawing, except the last few.
-  bool DrawingSkipped(uint64_t frame) const {
-    return options.Ranged && frame + DrawnLeadInFrames < options.RangeFirst;
-  }
+  bool DrawingSkipped(uint64_t frame) const { return options.Ranged && frame + DrawnLeadInFrames < options.RangeFirst; }
 };
 
 struct Capture {
@@ -104,7 +103,8 @@ bool PumpMessages(const std::function<void()>& beforeClose) {
 
 // The demo ends by itself once the last scene has run its whole length.
 bool DemoReachedItsEnd() {
-  return CurrentPart == 5 && SceneStep != 0 && Engine->DemoTime - SceneStartTime >= part5::Part5Durations[1];
+  return Demo.CurrentPart == 5 && Demo.SceneStep != 0 &&
+         Engine->DemoTime - Demo.SceneStartTime >= part5::Part5Durations[1];
 }
 
 // Ctrl+C and the like end the run between two frames. Whatever failed once one came is told
@@ -118,8 +118,7 @@ bool DemoReachedItsEnd() {
 
 // The size the device is asked to render, which with supersampling is not the one given.
 std::string RenderedSize(const CaptureOptions& o) {
-  const std::string rendered =
-      std::to_string(o.Width * o.Supersample) + "x" + std::to_string(o.Height * o.Supersample);
+  const std::string rendered = std::to_string(o.Width * o.Supersample) + "x" + std::to_string(o.Height * o.Supersample);
   if (o.Supersample == 1) return rendered;
   return rendered + " (" + std::to_string(o.Width) + "x" + std::to_string(o.Height) +
          " at --supersample=" + std::to_string(o.Supersample) + ")";
@@ -211,7 +210,7 @@ void RunFrames(Capture& c) {
       if (Engine->Timing) Engine->Timing->RestartClocks();
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
-    c.progress.Frame(time, CurrentPart, took.count());
+    c.progress.Frame(time, Demo.CurrentPart, took.count());
     c.frames = ++frame;
   }
   // Every frame rendered is written, also when the checks below fail the run.
@@ -281,8 +280,7 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
                  "capture renders offscreen through EGL unless SDL_VIDEODRIVER says otherwise (for example x11 on "
                  "a desktop).\n",
                  size.c_str());
-  }
-  else if (result == 0)
+  } else if (result == 0)
     std::fprintf(stderr, "quorvendalix-capture: the demo stopped before the capture was complete\n");
   return 1;
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "demo/demo_state.h"
 #include "demo/scene_common.h"
-#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
@@ -12,17 +12,9 @@
 
 namespace scene {
 
-void SetUpBarStream(TBarSlots& slots, float yawDegrees, float rollDegrees) {
-  TzelD3D* d3d = Engine->D3D;
-  d3d->ResetCamera(0.0f, 0.0f, -10.0f);
-  d3d->CameraPitch = Radians(350.0f);
-  d3d->CameraYaw = Radians(yawDegrees);
-  d3d->CameraRoll = Radians(rollDegrees);
-  SetUpFog(40.0f, 60.0f);
-  SetUpLight(0.5f, SlantedLightDirection());
-  SeedBarRows(slots);
-}
+namespace {
 
+// Ten rows 7 units apart, from z = 70 towards the viewer, all started now.
 void SeedBarRows(TBarSlots& slots) {
   for (int i = 1; i <= 10; ++i) {
     TBarSlot& slot = slots[i];
@@ -36,8 +28,8 @@ void SeedBarRows(TBarSlots& slots) {
   }
 }
 
-// At most one spawn per frame, so a backlog is worked off one row per frame. The random
-// generator is only drawn when a slot is free.
+// A new row every 140 ms in the first free slot. At most one spawn per frame, so a backlog
+// is worked off one row per frame. The random generator is only drawn when a slot is free.
 void SpawnBarRow(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t now) {
   if (now - lastSpawnTime <= 140) return;
   lastSpawnTime += 140;
@@ -55,6 +47,7 @@ void SpawnBarRow(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t now) {
   }
 }
 
+// 50 units per second towards the viewer; gone once past z = -50.
 void MoveBarRows(TBarSlots& slots, uint32_t now) {
   for (int i = 1; i <= BarSlotCount; ++i) {
     TBarSlot& slot = slots[i];
@@ -64,6 +57,7 @@ void MoveBarRows(TBarSlots& slots, uint32_t now) {
   }
 }
 
+// Every 20 ms the camera target trembles around its base.
 void TrembleTarget(uint32_t& lastShakeTime, uint32_t now) {
   if (now - lastShakeTime < 20) return;
   lastShakeTime += 20;
@@ -80,26 +74,27 @@ void DrawBarRows(const TBarSlots& slots) {
   for (int i = 1; i <= BarSlotCount; ++i) {
     const TBarSlot& slot = slots[i];
     if (!slot.Active) continue;
-    BarSet->Position = slot.Position;
-    BarSet->Rotation.x = slot.Angle;
-    BarFront->Texture = WrapperTexture(slot.TextureIndex);
+    Demo.BarSet->Position = slot.Position;
+    Demo.BarSet->Rotation.x = slot.Angle;
+    Demo.BarFront->Texture = WrapperTexture(slot.TextureIndex);
 
-    BarSet->Position.x = 0.0f;
-    BarSet->DrawAll(false);
+    Demo.BarSet->Position.x = 0.0f;
+    Demo.BarSet->DrawAll(false);
 
-    BarSet->Rotation.x = slot.Angle + Radians(10.0f);
-    BarSet->Position.x = -9.5f;
-    BarSet->Position.y = slot.Position.y + 0.9f;
-    BarSet->DrawAll(true);
+    Demo.BarSet->Rotation.x = slot.Angle + Radians(10.0f);
+    Demo.BarSet->Position.x = -9.5f;
+    Demo.BarSet->Position.y = slot.Position.y + 0.9f;
+    Demo.BarSet->DrawAll(true);
 
-    BarSet->Rotation.x = slot.Angle - Radians(10.0f);
-    BarSet->Position.x = 9.5f;
-    BarSet->Position.y = slot.Position.y + 0.9f;
-    BarSet->DrawAll(true);
+    Demo.BarSet->Rotation.x = slot.Angle - Radians(10.0f);
+    Demo.BarSet->Position.x = 9.5f;
+    Demo.BarSet->Position.y = slot.Position.y + 0.9f;
+    Demo.BarSet->DrawAll(true);
   }
 }
 
-// 95 additive layers 3 units apart, drawn back to front under states set once.
+// 95 additive layers 3 units apart, drawn back to front under states set once; t: ms
+// since the scene began, drifting the layers; now: demo time, turning them.
 void DrawFogLayers(uint32_t t, uint32_t now) {
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
   DWORD alphaArg1 = 0, alphaOp = 0, srcBlend = 0, destBlend = 0, materialSource = 0;
@@ -117,14 +112,14 @@ void DrawFogLayers(uint32_t t, uint32_t now) {
   device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
   device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
 
-  FogPlane->Position.y = -2.0f;
+  Demo.FogPlane->Position.y = -2.0f;
   const double drift = t / 270.0;
   const double turn = now / 20000.0;  // total demo time, not scene time
   for (int n = 95; n >= 1; --n) {
-    FogPlane->Position.z = static_cast<float>((95 - 3 * n) - drift);
-    FogPlane->Rotation.z = static_cast<float>(Radians(static_cast<float>(n)) - turn);
-    FogPlane->UpdateWorld();
-    FogPlane->Draw(true);
+    Demo.FogPlane->Position.z = static_cast<float>((95 - 3 * n) - drift);
+    Demo.FogPlane->Rotation.z = static_cast<float>(Radians(static_cast<float>(n)) - turn);
+    Demo.FogPlane->UpdateWorld();
+    Demo.FogPlane->Draw(true);
   }
 
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -137,14 +132,27 @@ void DrawFogLayers(uint32_t t, uint32_t now) {
   device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
-void AnimateBarStream(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t& lastShakeTime, uint32_t now) {
-  SpawnBarRow(slots, lastSpawnTime, now);
-  MoveBarRows(slots, now);
-  TrembleTarget(lastShakeTime, now);
+}  // namespace
+
+void SetUpBarStream(TBarStream& stream, float yawDegrees, float rollDegrees) {
+  TzelD3D* d3d = Engine->D3D;
+  d3d->ResetCamera(0.0f, 0.0f, -10.0f);
+  d3d->CameraPitch = Radians(350.0f);
+  d3d->CameraYaw = Radians(yawDegrees);
+  d3d->CameraRoll = Radians(rollDegrees);
+  SetUpFog(40.0f, 60.0f);
+  SetUpLight(0.5f, SlantedLightDirection());
+  SeedBarRows(stream.BarSlots);
 }
 
-void DrawBarStream(const TBarSlots& slots, uint32_t sceneStartTime, uint32_t now) {
-  DrawBarRows(slots);
+void AnimateBarStream(TBarStream& stream, uint32_t now) {
+  SpawnBarRow(stream.BarSlots, stream.LastSpawnTime, now);
+  MoveBarRows(stream.BarSlots, now);
+  TrembleTarget(stream.LastShakeTime, now);
+}
+
+void DrawBarStream(const TBarStream& stream, uint32_t sceneStartTime, uint32_t now) {
+  DrawBarRows(stream.BarSlots);
   DrawFogLayers(now - sceneStartTime, now);
 }
 

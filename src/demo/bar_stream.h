@@ -1,50 +1,22 @@
 // The stream of wrapped bars that rushes out of black fog three abreast through 95 fog
 // layers: the second and the fourth scene run it the same way, each on its own slots
-// and clocks.
+// and clocks (TBarStream, in demo_state.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "platform/d3dx9/d3dx9.h"
+#include "demo/demo_state.h"
 
 namespace scene {
 
-// One row of the stream: its centre bar, with the two side copies drawn beside it.
-struct TBarSlot {
-  bool Active = false;
-  D3DXVECTOR3 Position;  // the row's centre bar; Z is recomputed every frame
-  float StartZ = 0.0f;   // Z at SpawnTime
-  float Angle = 0.0f;    // pitch in radians: 90 degrees, or 270 for a row turned over
-  int32_t TextureIndex = 0;  // wrapper design 1..26
-  uint32_t SpawnTime = 0;
-};
-
-constexpr int BarSlotCount = 100;
-// Slots 1..100; element 0 is never used.
-using TBarSlots = std::array<TBarSlot, BarSlotCount + 1>;
-
 // The stream's start: the camera 10 units back, pitched to 350 degrees with the scene's
 // own yaw and roll; black fog from 40 to 60; a grey slanted light; ten rows seeded.
-void SetUpBarStream(TBarSlots& slots, float yawDegrees, float rollDegrees);
-
-// Ten rows 7 units apart, from z = 70 towards the viewer, all started now.
-void SeedBarRows(TBarSlots& slots);
-// A new row every 140 ms in the first free slot.
-void SpawnBarRow(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t now);
-// 50 units per second towards the viewer; gone once past z = -50.
-void MoveBarRows(TBarSlots& slots, uint32_t now);
-// Every 20 ms the camera target trembles around its base.
-void TrembleTarget(uint32_t& lastShakeTime, uint32_t now);
-
-void DrawBarRows(const TBarSlots& slots);
-// t: ms since the scene began, drifting the layers; now: demo time, turning them.
-void DrawFogLayers(uint32_t t, uint32_t now);
+void SetUpBarStream(TBarStream& stream, float yawDegrees, float rollDegrees);
 
 // One frame of the stream in a scene that shows it: a new row when one is due, every row
 // moved on, and the camera target trembling.
-void AnimateBarStream(TBarSlots& slots, uint32_t& lastSpawnTime, uint32_t& lastShakeTime, uint32_t now);
+void AnimateBarStream(TBarStream& stream, uint32_t now);
 // The rows, then the fog layers over them; sceneStartTime: when the running scene began.
-void DrawBarStream(const TBarSlots& slots, uint32_t sceneStartTime, uint32_t now);
+void DrawBarStream(const TBarStream& stream, uint32_t sceneStartTime, uint32_t now);
 
 }  // namespace scene

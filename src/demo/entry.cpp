@@ -7,8 +7,8 @@
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
 #include "demo/load.h"
-#include "demo/part1.h"
 #include "demo/replay.h"
+#include "demo/scene_table.h"
 #include "demo/setup.h"
 #include "engine/timing_report.h"
 #include "engine/zel_globals.h"
@@ -80,7 +80,9 @@ void RunWithEngine(const DemoSteps& steps) {
 
 }  // namespace
 
-DemoSteps DefaultDemoSteps() { return DemoSteps{RunSetup, LoadDemo, UnloadDemo, Part1Update, Part1Render}; }
+DemoSteps DefaultDemoSteps() {
+  return DemoSteps{RunSetup, LoadDemo, UnloadDemo, SceneNumber(1).Update, SceneNumber(1).Render};
+}
 
 int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv) {
   // Scene cuts and the end of loading hand everything free back (QvReturnFreeMemory).

@@ -1,8 +1,10 @@
 #include "demo/load.h"
 
+#include <array>
 #include <string>
 
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/loading_state.h"
 #include "demo/part1.h"
 #include "demo/part2.h"
@@ -11,7 +13,7 @@
 #include "demo/part5.h"
 #include "demo/post_effects.h"
 #include "demo/program_warm_up.h"
-#include "demo/shared_slots.h"
+#include "demo/scene_table.h"
 #include "engine/data_files.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_d3d.h"
@@ -25,6 +27,14 @@
 #include "platform/win32/process_memory.h"
 
 namespace {
+const std::array<TScene, SceneCount> Scenes{{
+    {Part1Init, Part1Free, Part1Update, Part1Render},
+    {Part2Init, Part2Free, Part2Update, Part2Render},
+    {Part3Init, Part3Free, Part3Update, Part3Render},
+    {Part4Init, Part4Free, Part4Update, Part4Render},
+    {Part5Init, Part5Free, Part5Update, Part5Render},
+}};
+
 // The archive is freed when the block ends, also when a step raised an error.
 struct ArchiveScope {
   ArchiveScope() { Archive = new TzelResource(); }
@@ -54,40 +64,50 @@ void OpenArchive(const std::string& fileName) {
 // Without the water effect the first and last scenes would draw with nothing to draw it:
 // stop the load with a clear message instead.
 void RequireWaterEffect() {
-  if (WaterEffect != nullptr && WaterEffect->Effect != nullptr) return;
+  if (Demo.WaterEffect != nullptr && Demo.WaterEffect->Effect != nullptr) return;
   std::string text = "The water effect \"WaterFX\" could not be built from the archive.";
-  if (WaterEffect != nullptr && !WaterEffect->EffectErrorText.empty()) text += "\r" + WaterEffect->EffectErrorText;
+  if (Demo.WaterEffect != nullptr && !Demo.WaterEffect->EffectErrorText.empty())
+    text += "\r" + Demo.WaterEffect->EffectErrorText;
   throw EzelError(text);
 }
-}  // namespace
 
 void LoadSharedTextures() {
-  LoadTextureFromArchive("texEye", EyeTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-front", WrapperFrontTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-back", WrapperBackTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-side", WrapperSideTexture, 0, 0);
-  LoadTextureFromArchive("Drelvonisk-top", WrapperTopTexture, 0, 0);
-  LoadTextureFromArchive("Water", WaterTexture, 0, 0);
-  LoadTextureFromArchive("fog", FogTexture, 0, 0);
+  LoadTextureFromArchive("texEye", Demo.EyeTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-front", Demo.WrapperFrontTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-back", Demo.WrapperBackTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-side", Demo.WrapperSideTexture, 0, 0);
+  LoadTextureFromArchive("Drelvonisk-top", Demo.WrapperTopTexture, 0, 0);
+  LoadTextureFromArchive("Water", Demo.WaterTexture, 0, 0);
+  LoadTextureFromArchive("fog", Demo.FogTexture, 0, 0);
   for (int i = 1; i <= WrapperTextureCount; ++i)
-    LoadTextureFromArchive(std::to_string(i) + "_dlv", WrapperTextures[static_cast<size_t>(i)], 0, 0);
-  LoadTextureFromArchive("Floor", FloorTexture, 0, 0);
-  LoadTextureFromArchive("particle", ParticleTexture, 0, 0);
+    LoadTextureFromArchive(std::to_string(i) + "_dlv", Demo.WrapperTextures[static_cast<size_t>(i)], 0, 0);
+  LoadTextureFromArchive("Floor", Demo.FloorTexture, 0, 0);
+  LoadTextureFromArchive("particle", Demo.ParticleTexture, 0, 0);
 }
 
 void FreeSharedTextures() {
-  ReleaseInterface(EyeTexture);
-  ReleaseInterface(WrapperFrontTexture);
-  ReleaseInterface(WrapperBackTexture);
-  ReleaseInterface(WrapperSideTexture);
-  ReleaseInterface(WrapperTopTexture);
-  ReleaseInterface(WaterTexture);
-  ReleaseInterface(FogTexture);
-  for (IDirect3DTexture9*& texture : WrapperTextures) ReleaseInterface(texture);
-  ReleaseInterface(FloorTexture);
+  ReleaseInterface(Demo.EyeTexture);
+  ReleaseInterface(Demo.WrapperFrontTexture);
+  ReleaseInterface(Demo.WrapperBackTexture);
+  ReleaseInterface(Demo.WrapperSideTexture);
+  ReleaseInterface(Demo.WrapperTopTexture);
+  ReleaseInterface(Demo.WaterTexture);
+  ReleaseInterface(Demo.FogTexture);
+  for (IDirect3DTexture9*& texture : Demo.WrapperTextures) ReleaseInterface(texture);
+  ReleaseInterface(Demo.FloorTexture);
   // Every holder of the particle picture counts its own reference, so the slot releases
   // its one here too.
-  ReleaseInterface(ParticleTexture);
+  ReleaseInterface(Demo.ParticleTexture);
+}
+
+}  // namespace
+
+const TScene& SceneNumber(int number) { return Scenes.at(static_cast<size_t>(number - 1)); }
+
+void StartNextScene() {
+  if (Demo.CurrentPart < 1 || Demo.CurrentPart >= SceneCount) return;
+  const TScene& next = SceneNumber(Demo.CurrentPart + 1);
+  Engine->SetScene(next.Update, next.Render);
 }
 
 void LoadDemo() {
@@ -98,12 +118,10 @@ void LoadDemo() {
       OpenArchive(FindDataFile("Quorvendalix.zlr"));
       CreatePostTarget();
       LoadSharedTextures();
-      Part2Init();
-      Part3Init();
-      Part4Init();
-      Part5Init();
+      // The first scene builds last, after the blur shader.
+      for (int n = 2; n <= SceneCount; ++n) SceneNumber(n).Init();
       LoadPostEffects();
-      Part1Init();
+      SceneNumber(1).Init();
       Archive->Close();
       Archive->FreeEntry(ArchiveEntry);
     }
@@ -141,11 +159,7 @@ void LoadDemo() {
 }
 
 void UnloadDemo() {
-  Part1Free();
-  Part2Free();
-  Part3Free();
-  Part4Free();
-  Part5Free();
+  for (const TScene& scene : Scenes) scene.Free();
   FreeSharedTextures();
   FreePostEffects();
 }

@@ -6,6 +6,3 @@
 void LoadDemo();
 // Frees the scenes' objects and the shared resources; safe after an incomplete load.
 void UnloadDemo();
-
-void LoadSharedTextures();
-void FreeSharedTextures();

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "demo/loading_state.h"
-#include "demo/part2.h"
 #include "demo/scene_common.h"
-#include "demo/shared_slots.h"
 #include "demo/water_view.h"
 #include "demo/wrapped_bar.h"
 #include "engine/screen_scale.h"
@@ -22,15 +21,10 @@
 #include "models/dro_object_set.h"
 #include "water/water_effect.h"
 
-
-namespace part1 {
-TzelSprite* TitleSprite = nullptr;
-uint32_t WaterTimer = 0;
-uint32_t PulseStart = 0;
-bool PulseDown = true;
-float SavedZ = 0.0f;
-uint32_t BlinkStart = 0;
-}  // namespace part1
+namespace {
+// This scene's own clocks and objects.
+TPart1State& Own = Demo.Part1;
+}  // namespace
 
 using namespace part1;
 using namespace scene;
@@ -116,51 +110,46 @@ void CreateSprites() {
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   const float scale = W / 800.0f;
 
-  BarSprite = BlankSprite(w, h / 8, 0, 0, 0);
-  FadeSprite = BlankSprite(w, h, 0, 0, 0);
-  FadeSprite->SetAlpha(0);
-  FlashSprite = BlankSprite(w, h, 255, 255, 255);
-  FlashSprite->SetAlpha(0);
+  Demo.BarSprite = BlankSprite(w, h / 8, 0, 0, 0);
+  Demo.FadeSprite = BlankSprite(w, h, 0, 0, 0);
+  Demo.FadeSprite->SetAlpha(0);
+  Demo.FlashSprite = BlankSprite(w, h, 255, 255, 255);
+  Demo.FlashSprite->SetAlpha(0);
 
-  const float B = static_cast<float>(BarSprite->ImageHeight);
-  TitleSprite = PictureSprite("Quorvendalix", scale);
-  TitleSprite->SetX(W / 2 - static_cast<float>(TitleSprite->ImageWidth) * TitleSprite->Scale / 2);
-  TitleSprite->SetY(B + B / 8);
-  TitleSprite->SetAlpha(0);
+  const float B = static_cast<float>(Demo.BarSprite->ImageHeight);
+  Own.TitleSprite = PictureSprite("Quorvendalix", scale);
+  Own.TitleSprite->SetX(W / 2 - static_cast<float>(Own.TitleSprite->ImageWidth) * Own.TitleSprite->Scale / 2);
+  Own.TitleSprite->SetY(B + B / 8);
+  Own.TitleSprite->SetAlpha(0);
   // The overlays sit on the edges of the bars, the barcode at the right edge of the picture:
   // one scale for their size and their distances from those edges keeps each one whole
   // at any size (at 800 x 600 it is 1).
   const float o = ScreenScale(w, h);
-  BarcodeSprite = PlacedPictureSprite("vonalkod", o, W - 128 * o, B - 32 * o);
-  GroupLogoSprite = PlacedPictureSprite("Lumbrix", o, 10 * o, B - 32 * o);
-  EventLogoSprite = PlacedPictureSprite("Grendola", o, 10 * o, H - B - 32 * o);
-  CreditSprite1 = PlacedPictureSprite("Pardune", scale, 20, B + 50);
-  CreditSprite2 = PlacedPictureSprite("Tovmek", scale, 20, B + 50);
-  CreditSprite3 = PlacedPictureSprite("Quil", scale, 20, B + 50);
+  Demo.BarcodeSprite = PlacedPictureSprite("vonalkod", o, W - 128 * o, B - 32 * o);
+  Demo.GroupLogoSprite = PlacedPictureSprite("Lumbrix", o, 10 * o, B - 32 * o);
+  Demo.EventLogoSprite = PlacedPictureSprite("Grendola", o, 10 * o, H - B - 32 * o);
+  Demo.CreditSprite1 = PlacedPictureSprite("Pardune", scale, 20, B + 50);
+  Demo.CreditSprite2 = PlacedPictureSprite("Tovmek", scale, 20, B + 50);
+  Demo.CreditSprite3 = PlacedPictureSprite("Quil", scale, 20, B + 50);
 }
 
 void Part1InitWater() {
   ReadEntry("WaterCube", "picture");
   const int32_t cubeSize = EntrySize();
-  WaterCubeData = new uint8_t[static_cast<size_t>(cubeSize)];
-  if (cubeSize > 0) std::memcpy(WaterCubeData, ArchiveEntry.Data, static_cast<size_t>(cubeSize));
+  Demo.WaterCubeData = new uint8_t[static_cast<size_t>(cubeSize)];
+  if (cubeSize > 0) std::memcpy(Demo.WaterCubeData, ArchiveEntry.Data, static_cast<size_t>(cubeSize));
   ReadEntry("WaterFX", nullptr);
-  WaterEffect = new TWaterEffect(Engine->D3D, WaterTexture, WaterCubeData, cubeSize, ArchiveEntry.Data,
-                                 EntrySize(), 80.0f);
-  if (cubeSize > 0 && WaterEffect->CubeTexture == nullptr && (Engine->D3D->Caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
+  Demo.WaterEffect = new TWaterEffect(Engine->D3D, Demo.WaterTexture, Demo.WaterCubeData, cubeSize, ArchiveEntry.Data,
+                                      EntrySize(), 80.0f);
+  if (cubeSize > 0 && Demo.WaterEffect->CubeTexture == nullptr &&
+      (Engine->D3D->Caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
     ShowWarning("picture", "WaterCube", QvLastPictureError());
-  WaterEffect->Position = D3DXVECTOR3(0, -1, 0);
-  WaterEffect->Water->Disturb(95, 95);  // the first drop, at cell (31, 31)
-  BoxSet = BuildWrappedBar(10.0f, 18.0f, 1.125f);
+  Demo.WaterEffect->Position = D3DXVECTOR3(0, -1, 0);
+  Demo.WaterEffect->Water->Disturb(95, 95);  // the first drop, at cell (31, 31)
+  Demo.BoxSet = BuildWrappedBar(10.0f, 18.0f, 1.125f);
 }
 
 }  // namespace
-
-// --- the light and fog shared with the last scene ---------------------------------------
-
-void Part1Lights() { SetUpLight(1.0f, SlantedLightDirection()); }
-
-void Part1Fog() { SetUpFog(50.0f, 75.0f); }
 
 // --- load and unload ---------------------------------------------------------------------
 
@@ -172,21 +161,21 @@ void Part1Init() {
 }
 
 void Part1Free() {
-  FreeAndNil(FadeSprite);
-  FreeAndNil(FlashSprite);
-  FreeAndNil(BarSprite);
-  if (BoxSet) BoxSet->FreeAll();
-  FreeAndNil(BoxSet);
-  FreeAndNil(WaterEffect);
-  FreeAndNil(TitleSprite);
-  FreeAndNil(BarcodeSprite);
-  FreeAndNil(GroupLogoSprite);
-  FreeAndNil(EventLogoSprite);
-  FreeAndNil(CreditSprite1);
-  FreeAndNil(CreditSprite2);
-  FreeAndNil(CreditSprite3);
-  delete[] WaterCubeData;
-  WaterCubeData = nullptr;
+  FreeAndNil(Demo.FadeSprite);
+  FreeAndNil(Demo.FlashSprite);
+  FreeAndNil(Demo.BarSprite);
+  if (Demo.BoxSet) Demo.BoxSet->FreeAll();
+  FreeAndNil(Demo.BoxSet);
+  FreeAndNil(Demo.WaterEffect);
+  FreeAndNil(Own.TitleSprite);
+  FreeAndNil(Demo.BarcodeSprite);
+  FreeAndNil(Demo.GroupLogoSprite);
+  FreeAndNil(Demo.EventLogoSprite);
+  FreeAndNil(Demo.CreditSprite1);
+  FreeAndNil(Demo.CreditSprite2);
+  FreeAndNil(Demo.CreditSprite3);
+  delete[] Demo.WaterCubeData;
+  Demo.WaterCubeData = nullptr;
 }
 
 // --- frame callbacks ---------------------------------------------------------------------
@@ -196,21 +185,21 @@ void Part1Update(uint32_t) {
   const uint32_t now = Engine->DemoTime;
 
   // 1. Start-up.
-  if (SceneStep == 0) {
-    CurrentPart = 1;
+  if (Demo.SceneStep == 0) {
+    Demo.CurrentPart = 1;
     ResetFlashes();
-    SceneStep = 1;
+    Demo.SceneStep = 1;
     Part1Fog();
     d3d->ResetCamera(0, 0, -45);
-    PostEffectMode = 0;
-    BlurLevel = 4.0f;
-    SceneStartTime = now;
-    StepStartTime = now;
-    WaterTimer = now;
-    PulseStart = now;
+    Demo.PostEffectMode = 0;
+    Demo.BlurLevel = 4.0f;
+    Demo.SceneStartTime = now;
+    Demo.StepStartTime = now;
+    Own.WaterTimer = now;
+    Own.PulseStart = now;
   }
-  const uint32_t t = now - SceneStartTime;
-  const uint32_t s = now - StepStartTime;
+  const uint32_t t = now - Demo.SceneStartTime;
+  const uint32_t s = now - Demo.StepStartTime;
 
   // 2. Camera on an ellipse, slowly turning.
   d3d->CameraX = static_cast<float>(1.5 * std::cos(t / 300.0));
@@ -218,53 +207,53 @@ void Part1Update(uint32_t) {
   d3d->CameraPitch = Radians(static_cast<float>(350.0 - t / 300.0));
   d3d->CameraYaw = Radians(static_cast<float>(t / 500.0));
 
-  if (SceneStep == 1) {
+  if (Demo.SceneStep == 1) {
     // 3. Out of black; the camera drifts forward.
-    if (FadeSprite) FadeSprite->SetAlpha(FadingOut(t / 10.0));
+    if (Demo.FadeSprite) Demo.FadeSprite->SetAlpha(FadingOut(t / 10.0));
     d3d->CameraZ = static_cast<float>(t / 1000.0 - 60.0);
-    SavedZ = d3d->CameraZ;
-  } else if (SceneStep == 2) {
+    Own.SavedZ = d3d->CameraZ;
+  } else if (Demo.SceneStep == 2) {
     // 4. The camera rushes forward into white, then the black strobe.
-    d3d->CameraZ = static_cast<float>(s / 30.0 + SavedZ);
-    SetFlash(FadingIn(s / 10.0), StepStartTime);
-    if (t > 11350) BlackStrobeStep(BlinkStart, now);
+    d3d->CameraZ = static_cast<float>(s / 30.0 + Own.SavedZ);
+    SetFlash(FadingIn(s / 10.0), Demo.StepStartTime);
+    if (t > 11350) BlackStrobeStep(Own.BlinkStart, now);
   }
 
   // 5. The title pulse: 170 ms up, 212.5 ms down.
   if (t > 6485) {
-    const uint32_t d = now - PulseStart;
+    const uint32_t d = now - Own.PulseStart;
     int32_t x;
-    if (PulseDown) {
+    if (Own.PulseDown) {
       x = 255 - RoundSpan(d * 1.2);
       if (x < 0) {
         x = 0;
-        PulseDown = false;
-        PulseStart = now;
+        Own.PulseDown = false;
+        Own.PulseStart = now;
       }
     } else {
       x = RoundSpan(d * 1.5);
       if (x > 255) {
         x = 255;
-        PulseDown = true;
-        PulseStart = now;
+        Own.PulseDown = true;
+        Own.PulseStart = now;
       }
     }
-    if (TitleSprite) TitleSprite->SetAlpha(static_cast<uint8_t>(x));
+    if (Own.TitleSprite) Own.TitleSprite->SetAlpha(static_cast<uint8_t>(x));
   }
 
   // 6. Step change.
-  NextStep(t, Part1Durations, Part2Update, Part2Render);
+  NextStep(t, Part1Durations);
 }
 
 void Part1Render(uint32_t) {
-  if (CurrentPart != 1) return;
+  if (Demo.CurrentPart != 1) return;
   BeginFoggedFrame();
 
-  DrawWaterAndBar(WaterTimer);
-  DrawWhenVisible(FlashSprite);
-  DrawWhenVisible(FadeSprite);
+  DrawWaterAndBar(Own.WaterTimer);
+  DrawWhenVisible(Demo.FlashSprite);
+  DrawWhenVisible(Demo.FadeSprite);
   FogOff();
   // The title lies above the flash and the fade.
-  if (TitleSprite != nullptr && TitleSprite->Alpha > 0) TitleSprite->DrawTransformed(false);
+  if (Own.TitleSprite != nullptr && Own.TitleSprite->Alpha > 0) Own.TitleSprite->DrawTransformed(false);
   EndFrame();
 }

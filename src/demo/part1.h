@@ -16,19 +16,8 @@ void Part1Free();
 void Part1Update(uint32_t frameTime);
 void Part1Render(uint32_t frameTime);
 
-// The light and fog that the first and the last scene set up at their start.
-void Part1Lights();
-void Part1Fog();
-
-// The scene's own state, readable by tests.
+// The scene's timeline (its state is Demo.Part1, demo_state.h).
 namespace part1 {
-
-extern TzelSprite* TitleSprite;
-extern uint32_t WaterTimer;  // demo time of the last drop, advanced in 900 ms steps
-extern uint32_t PulseStart;  // demo time at which the title's current rise or fall began
-extern bool PulseDown;       // the title is fading out (else in)
-extern float SavedZ;         // camera z at the last frame of step 1
-extern uint32_t BlinkStart;  // start of the running strobe cycle, 0 before the first
 
 // Step k ends this many ms after the scene's start (index 0 unused).
 constexpr std::array<uint32_t, 3> Part1Durations{0, 9730, 12973};

@@ -13,16 +13,11 @@ void Part4Free();
 void Part4Update(uint32_t frameTime);
 void Part4Render(uint32_t frameTime);
 
-// The scene's own state, readable by tests.
+// The scene's timeline (its state is Demo.Part4, demo_state.h).
 namespace part4 {
 
 using TBarSlot = scene::TBarSlot;
 constexpr int BarSlotCount = scene::BarSlotCount;
-// Slots 1..100; element 0 is never used.
-extern scene::TBarSlots BarSlots;
-extern uint32_t LastSpawnTime;
-extern uint32_t LastShakeTime;
-extern uint32_t StrobeTime;  // start of the running strobe period, 0 when none runs
 
 // Step k ends this many ms after the scene's start (index 0 unused).
 constexpr std::array<uint32_t, 4> Part4Durations{0, 12973, 22702, 25946};

@@ -2,19 +2,18 @@
 
 #include <cmath>
 
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
-#include "demo/part1.h"
 #include "demo/scene_common.h"
-#include "demo/shared_slots.h"
 #include "demo/water_view.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_sprite.h"
 
-namespace part5 {
-uint32_t FadeStart = 0;
-uint32_t WaterTimer = 0;
-}  // namespace part5
+namespace {
+// This scene's own clocks and objects.
+TPart5State& Own = Demo.Part5;
+}  // namespace
 
 using namespace part5;
 using namespace scene;
@@ -28,45 +27,45 @@ void Part5Update(uint32_t) {
   const uint32_t now = Engine->DemoTime;
 
   // 1. Start-up: the first scene's light and fog, a closer camera looking down.
-  if (SceneStep == 0) {
-    CurrentPart = 5;
-    SceneStep = 1;
+  if (Demo.SceneStep == 0) {
+    Demo.CurrentPart = 5;
+    Demo.SceneStep = 1;
     Part1Lights();
     Part1Fog();
     d3d->ResetCamera(0, 0, -30);
     d3d->CameraPitch = Radians(300);
-    PostEffectMode = 0;
-    SceneStartTime = now;
-    StepStartTime = now;
-    WaterTimer = now;
+    Demo.PostEffectMode = 0;
+    Demo.SceneStartTime = now;
+    Demo.StepStartTime = now;
+    Own.WaterTimer = now;
     // The fourth scene may have ended on a black strobe frame; the scene opens on white.
-    if (FadeSprite) FadeSprite->SetAlpha(0);
+    if (Demo.FadeSprite) Demo.FadeSprite->SetAlpha(0);
   }
-  const uint32_t t = now - SceneStartTime;
+  const uint32_t t = now - Demo.SceneStartTime;
 
   // 2. The camera on its ellipse; z and yaw stay.
   d3d->CameraX = static_cast<float>(1.5 * std::cos(t / 300.0));
   d3d->CameraY = static_cast<float>(3.0 * std::sin(t / 300.0));
 
   // 3. White clears within a quarter second; from the first second on, fade to black.
-  if (SceneStep == 1) {
-    SetFlash(FadingOut(t), SceneStartTime);
+  if (Demo.SceneStep == 1) {
+    SetFlash(FadingOut(t), Demo.SceneStartTime);
     if (t > 1000) {
-      if (FadeStart == 0) FadeStart = now;
-      if (FadeSprite) FadeSprite->SetAlpha(FadingIn((now - FadeStart) / 10.0));
+      if (Own.FadeStart == 0) Own.FadeStart = now;
+      if (Demo.FadeSprite) Demo.FadeSprite->SetAlpha(FadingIn((now - Own.FadeStart) / 10.0));
     }
   }
 
   // 4. The end: the step is left as it is, so every later frame asks again.
-  if (t >= Part5Durations[SceneStep]) Engine->Quit();
+  if (t >= Part5Durations[Demo.SceneStep]) Engine->Quit();
 }
 
 void Part5Render(uint32_t) {
-  if (CurrentPart != 5) return;
+  if (Demo.CurrentPart != 5) return;
   BeginFoggedFrame();
 
-  DrawWaterAndBar(WaterTimer);
-  DrawWhenVisible(FlashSprite);
-  DrawWhenVisible(FadeSprite);
+  DrawWaterAndBar(Own.WaterTimer);
+  DrawWhenVisible(Demo.FlashSprite);
+  DrawWhenVisible(Demo.FadeSprite);
   EndFoggedFrame();
 }

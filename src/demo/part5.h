@@ -11,11 +11,8 @@ void Part5Free();
 void Part5Update(uint32_t frameTime);
 void Part5Render(uint32_t frameTime);
 
-// The scene's own state, readable by tests.
+// The scene's timeline (its state is Demo.Part5, demo_state.h).
 namespace part5 {
-
-extern uint32_t FadeStart;   // demo time at which the fade to black began, 0 before
-extern uint32_t WaterTimer;  // demo time of the last drop, advanced in 900 ms steps
 
 // The demo ends this many ms after the scene's start (index 0 unused).
 constexpr std::array<uint32_t, 2> Part5Durations{0, 5189};

@@ -3,9 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "demo/frame_state.h"
+#include "demo/demo_state.h"
 #include "demo/loading_state.h"
-#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_release.h"
@@ -22,16 +21,14 @@ std::string CompileErrorText(ID3DXBuffer* errors) {
 }
 }  // namespace
 
-IDirect3DPixelShader9* BlurPixelShader = nullptr;
-ID3DXConstantTable* BlurConstants = nullptr;
 float BlurPixelScale = 1.0f;
 
 void CreatePostTarget() {
   TzelD3D* d3d = Engine->D3D;
   const int32_t w = d3d->Width, h = d3d->Height, b = h / 8;
-  PostTarget = new TzelRenderTarget(d3d, w, h);
-  PostTarget->SetTexCoords(0, 0.125f, 1, 0.875f);
-  PostTarget->SetRect(0, b, w, h - 2 * b + 1);
+  Demo.PostTarget = new TzelRenderTarget(d3d, w, h);
+  Demo.PostTarget->SetTexCoords(0, 0.125f, 1, 0.875f);
+  Demo.PostTarget->SetRect(0, b, w, h - 2 * b + 1);
 }
 
 void LoadPostEffects() {
@@ -42,10 +39,10 @@ void LoadPostEffects() {
   }
   ID3DXBuffer* code = nullptr;
   ID3DXBuffer* errors = nullptr;
-  ReleaseInterface(BlurConstants);
-  const HRESULT hr = D3DXCompileShader(reinterpret_cast<const char*>(ArchiveEntry.Data),
-                                       static_cast<UINT>(ArchiveEntry.Size), nullptr, nullptr, "BlurShader",
-                                       "ps_2_0", 0, &code, &errors, &BlurConstants);
+  ReleaseInterface(Demo.BlurConstants);
+  const HRESULT hr =
+      D3DXCompileShader(reinterpret_cast<const char*>(ArchiveEntry.Data), static_cast<UINT>(ArchiveEntry.Size), nullptr,
+                        nullptr, "BlurShader", "ps_2_0", 0, &code, &errors, &Demo.BlurConstants);
   if (FAILED(hr)) {
     ShowWarning("blur shader", "pshBlur", CompileErrorText(errors));
     ReleaseInterface(errors);
@@ -53,24 +50,24 @@ void LoadPostEffects() {
     return;
   }
   ReleaseInterface(errors);
-  ReleaseInterface(BlurPixelShader);
+  ReleaseInterface(Demo.BlurPixelShader);
   if (FAILED(Engine->D3D->D3DDevice->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()),
-                                                       &BlurPixelShader))) {
-    BlurPixelShader = nullptr;
+                                                       &Demo.BlurPixelShader))) {
+    Demo.BlurPixelShader = nullptr;
     ShowWarning("blur shader", "pshBlur", "the device could not make the compiled shader");
   }
   ReleaseInterface(code);
 }
 
 void FreePostEffects() {
-  ReleaseInterface(BlurPixelShader);
-  ReleaseInterface(BlurConstants);
-  FreeAndNil(PostTarget);
+  ReleaseInterface(Demo.BlurPixelShader);
+  ReleaseInterface(Demo.BlurConstants);
+  FreeAndNil(Demo.PostTarget);
 }
 
 void ApplyScreenEffect() {
-  if (PostEffectMode != 1) return;
+  if (Demo.PostEffectMode != 1) return;
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
-  if (BlurConstants) BlurConstants->SetFloat(device, "fBlurLevel", BlurLevel * BlurPixelScale);
-  device->SetPixelShader(BlurPixelShader);
+  if (Demo.BlurConstants) Demo.BlurConstants->SetFloat(device, "fBlurLevel", Demo.BlurLevel * BlurPixelScale);
+  device->SetPixelShader(Demo.BlurPixelShader);
 }

@@ -1,10 +1,6 @@
 // The screen blur: a capture target of screen size drawn back through a pixel shader.
 #pragma once
 
-#include "platform/d3dx9/d3dx9.h"
-
-extern IDirect3DPixelShader9* BlurPixelShader;
-extern ID3DXConstantTable* BlurConstants;
 // The blur's taps lie a number of pixels apart. A capture that renders N times larger
 // than it saves (supersampling) sets N here, so that the blur covers the same share of the
 // picture; 1 everywhere else.

@@ -3,55 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "demo/frame_state.h"
+#include "demo/demo_state.h"
 #include "demo/loading_state.h"
-#include "demo/part1.h"
-#include "demo/part2.h"
-#include "demo/part3.h"
-#include "demo/part4.h"
-#include "demo/part5.h"
-#include "demo/shared_slots.h"
 #include "engine/zel_bass_player.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_error.h"
-#include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/process_memory.h"
 
 void ResetDemoForReplay() {
-  CurrentPart = 1;
-  SceneStep = 0;
-  SceneStartTime = 0;
-  StepStartTime = 0;
-  PostEffectMode = 0;
-  BlurLevel = 4.0f;
-  Lights = {};
-  LightDirection = D3DXVECTOR3(0, 0, 0);
-  // The bars of the middle scenes come in the same order every time.
-  RandomSeed(0);
-
-  part1::WaterTimer = 0;
-  part1::PulseStart = 0;
-  part1::PulseDown = true;
-  part1::SavedZ = 0.0f;
-  part1::BlinkStart = 0;
-  part2::LastSpawnTime = 0;
-  part2::LastShakeTime = 0;
-  part2::StrobeTime = 0;
-  part2::BeatTime = 0;
-  part2::FirstBeat = true;
-  part3::BarX1 = -30.0f;
-  part3::BarX2 = -30.0f;
-  part3::BeatTime = 0;
-  part3::FirstBeat = true;
-  part3::BeatCount = 0;
-  part3::WrapperIndex = 1;
-  part3::StrobeTime = 0;
-  part4::LastSpawnTime = 0;
-  part4::LastShakeTime = 0;
-  part4::StrobeTime = 0;
-  part5::FadeStart = 0;
-  part5::WaterTimer = 0;
+  ResetDemoState();
 
   // The load makes a new player; the old one's stream and output go first.
   FreeAndNil(Player);

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
-#include "demo/shared_slots.h"
+#include "demo/scene_table.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
@@ -16,47 +17,38 @@ namespace scene {
 namespace {
 constexpr float Pi = 3.1415927f;
 
-struct FlashLimiter {
-  bool anyBegun = false;
-  uint32_t lastBegin = 0;     // demo time of the last flash or strobe period begun
-  bool flashSeen = false;
-  uint32_t flashOnset = 0;    // the white flash now on the plane, and whether it shows
-  bool flashShown = false;
-};
-FlashLimiter limiter;
-
 // Half the contrast: the plane goes half way to white or black.
 uint8_t Calmed(uint8_t alpha) { return ReduceFlashing ? static_cast<uint8_t>(alpha / 2) : alpha; }
 }  // namespace
 
 bool FlashMayBegin(uint32_t now) {
   if (!ReduceFlashing) return true;
-  if (limiter.anyBegun && now - limiter.lastBegin < FlashGapMs) return false;
-  limiter.anyBegun = true;
-  limiter.lastBegin = now;
+  if (Demo.Flashes.AnyBegun && now - Demo.Flashes.LastBegin < FlashGapMs) return false;
+  Demo.Flashes.AnyBegun = true;
+  Demo.Flashes.LastBegin = now;
   return true;
 }
 
 void SetFlash(uint8_t alpha, uint32_t onset) {
-  if (FlashSprite == nullptr) return;
+  if (Demo.FlashSprite == nullptr) return;
   if (!ReduceFlashing) {
-    FlashSprite->SetAlpha(alpha);
+    Demo.FlashSprite->SetAlpha(alpha);
     return;
   }
-  if (!limiter.flashSeen || onset != limiter.flashOnset) {
+  if (!Demo.Flashes.FlashSeen || onset != Demo.Flashes.FlashOnset) {
     // A flash begins with its first visible frame (a slow rise starts at 0).
     if (alpha == 0) {
-      FlashSprite->SetAlpha(0);
+      Demo.FlashSprite->SetAlpha(0);
       return;
     }
-    limiter.flashSeen = true;
-    limiter.flashOnset = onset;
-    limiter.flashShown = FlashMayBegin(Engine->DemoTime);
+    Demo.Flashes.FlashSeen = true;
+    Demo.Flashes.FlashOnset = onset;
+    Demo.Flashes.FlashShown = FlashMayBegin(Engine->DemoTime);
   }
-  FlashSprite->SetAlpha(limiter.flashShown ? Calmed(alpha) : 0);
+  Demo.FlashSprite->SetAlpha(Demo.Flashes.FlashShown ? Calmed(alpha) : 0);
 }
 
-void ResetFlashes() { limiter = FlashLimiter{}; }
+void ResetFlashes() { Demo.Flashes = TFlashRecord{}; }
 
 float Radians(float degrees) { return degrees * Pi / 180.0f; }
 
@@ -68,37 +60,35 @@ uint8_t FadingIn(double x) { return static_cast<uint8_t>(std::min(255, RoundSpan
 void BlackStrobeStep(uint32_t& clock, uint32_t now) {
   if (clock == 0) {
     if (!FlashMayBegin(now)) {
-      if (FadeSprite) FadeSprite->SetAlpha(0);
+      if (Demo.FadeSprite) Demo.FadeSprite->SetAlpha(0);
       return;
     }
     clock = now;
   }
   if (now - clock < 40) {
-    if (FadeSprite) FadeSprite->SetAlpha(Calmed(255));
+    if (Demo.FadeSprite) Demo.FadeSprite->SetAlpha(Calmed(255));
   } else {
-    if (FadeSprite) FadeSprite->SetAlpha(0);
+    if (Demo.FadeSprite) Demo.FadeSprite->SetAlpha(0);
     // Reduced, the next period waits for the limiter (clock 0 asks it again).
     if (now - clock > 80) clock = ReduceFlashing ? 0 : now;
   }
 }
 
-D3DXVECTOR3 SlantedLightDirection() {
-  return D3DXVECTOR3(std::cos(Radians(30.0f)), -0.7f, std::sin(Radians(30.0f)));
-}
+D3DXVECTOR3 SlantedLightDirection() { return D3DXVECTOR3(std::cos(Radians(30.0f)), -0.7f, std::sin(Radians(30.0f))); }
 
 void SetUpLight(float diffuse, const D3DXVECTOR3& direction) {
   IDirect3DDevice9* device = Engine->D3D->D3DDevice;
   device->SetRenderState(D3DRS_LIGHTING, TRUE);
   device->SetRenderState(D3DRS_AMBIENT, 0x00FFFFFFu);
-  D3DLIGHT9& light = Lights[0];
+  D3DLIGHT9& light = Demo.Lights[0];
   light = D3DLIGHT9{};
   light.Type = D3DLIGHT_DIRECTIONAL;
   light.Diffuse = {diffuse, diffuse, diffuse, 0.0f};
   light.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
   light.Range = 100.0f;
-  LightDirection = direction;
+  Demo.LightDirection = direction;
   D3DXVECTOR3 normalized;
-  D3DXVec3Normalize(&normalized, &LightDirection);
+  D3DXVec3Normalize(&normalized, &Demo.LightDirection);
   light.Direction = normalized;
   device->SetLight(0, &light);
   device->LightEnable(0, TRUE);
@@ -113,15 +103,14 @@ void SetUpFog(float start, float end) {
   device->SetRenderState(D3DRS_FOGEND, TzelD3D::FloatBits(end));
 }
 
-void NextStep(uint32_t t, std::span<const uint32_t> stepEnds, void (*nextUpdate)(uint32_t),
-              void (*nextRender)(uint32_t)) {
-  if (t < stepEnds[SceneStep]) return;
-  SceneStep += 1;
-  if (SceneStep >= stepEnds.size()) {
-    SceneStep = 0;
-    Engine->SetScene(nextUpdate, nextRender);
+void NextStep(uint32_t t, std::span<const uint32_t> stepEnds) {
+  if (t < stepEnds[Demo.SceneStep]) return;
+  Demo.SceneStep += 1;
+  if (Demo.SceneStep >= stepEnds.size()) {
+    Demo.SceneStep = 0;
+    StartNextScene();
   }
-  StepStartTime = Engine->DemoTime;
+  Demo.StepStartTime = Engine->DemoTime;
 }
 
 void BeginFoggedFrame() {

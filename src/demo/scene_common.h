@@ -51,8 +51,7 @@ void SetUpFog(float start, float end);
 
 // Once the scene time t reaches the end of the running step, the next step begins; after
 // the last one the next scene takes over, from step 0.
-void NextStep(uint32_t t, std::span<const uint32_t> stepEnds, void (*nextUpdate)(uint32_t),
-              void (*nextRender)(uint32_t));
+void NextStep(uint32_t t, std::span<const uint32_t> stepEnds);
 
 // Every scene frame starts on black with the fog on, and switches the fog off before it
 // ends (the first scene draws its title in between).

@@ -6,6 +6,10 @@
 
 namespace scene {
 
+// The light and fog that the first and the last scene set up at their start.
+void Part1Lights();
+void Part1Fog();
+
 // `waterTimer` is the scene's own time of the last drop.
 void DrawWaterAndBar(uint32_t& waterTimer);
 

@@ -1,7 +1,7 @@
 #include "demo/wrapped_bar.h"
 
+#include "demo/demo_state.h"
 #include "demo/scene_common.h"
-#include "demo/shared_slots.h"
 #include "engine/zel_engine.h"
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
@@ -20,12 +20,12 @@ struct TPanel {
 TdroObjectSet* BuildWrappedBar(float width, float length, float thickness) {
   const float w = width / 2, l = length / 2, th = thickness / 2;
   const TPanel panels[] = {
-      {width, length, WrapperFrontTexture, {0.0f, 0.0f, -th}, 0.0f, 0.0f},
-      {width, length, WrapperBackTexture, {0.0f, 0.0f, th}, 0.0f, 180.0f},
-      {thickness, length, WrapperSideTexture, {-w, 0.0f, 0.0f}, 0.0f, 90.0f},
-      {thickness, length, WrapperSideTexture, {w, 0.0f, 0.0f}, 0.0f, 270.0f},
-      {width, thickness, WrapperTopTexture, {0.0f, l, 0.0f}, 90.0f, 0.0f},
-      {width, thickness, WrapperTopTexture, {0.0f, -l, 0.0f}, 270.0f, 0.0f},
+      {width, length, Demo.WrapperFrontTexture, {0.0f, 0.0f, -th}, 0.0f, 0.0f},
+      {width, length, Demo.WrapperBackTexture, {0.0f, 0.0f, th}, 0.0f, 180.0f},
+      {thickness, length, Demo.WrapperSideTexture, {-w, 0.0f, 0.0f}, 0.0f, 90.0f},
+      {thickness, length, Demo.WrapperSideTexture, {w, 0.0f, 0.0f}, 0.0f, 270.0f},
+      {width, thickness, Demo.WrapperTopTexture, {0.0f, l, 0.0f}, 90.0f, 0.0f},
+      {width, thickness, Demo.WrapperTopTexture, {0.0f, -l, 0.0f}, 270.0f, 0.0f},
   };
   auto* set = new TdroObjectSet();
   for (const TPanel& panel : panels) {

@@ -8,7 +8,6 @@
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/full_screen.h"
 #include "platform/win32/program_name.h"
-#include "engine/shadow_volume.h"
 #include "platform/win32/process_memory.h"
 
 TzelEngine* Engine = nullptr;
@@ -71,8 +70,6 @@ int InputKeySlot(WPARAM virtualKey) {
 }
 
 TzelEngine::TzelEngine(const TzelEngineOptions& options) {
-  ShadowVolume = nullptr;
-
   Rendering = false;
   DeviceLost = false;
   ShowFPS = false;
@@ -106,17 +103,10 @@ TzelEngine::TzelEngine(const TzelEngineOptions& options) {
 void TzelEngine::CreateDevice(const TzelD3DOptions& options) {
   DeviceOptions = options;
   D3D = new TzelD3D(WindowHandle, options);
-  if (D3D->Ok) {
-    ShadowVolume = new TShadowVolume(D3D);
-    ShadowVolume->Enabled = D3D->StencilBuffer;
-  } else {
-    SetError(D3D->ErrorText);
-  }
+  if (!D3D->Ok) SetError(D3D->ErrorText);
 }
 
 bool TzelEngine::RecreateDevice() {
-  delete ShadowVolume;
-  ShadowVolume = nullptr;
   delete D3D;
   D3D = nullptr;
   TzelD3DOptions options = DeviceOptions;
@@ -127,8 +117,6 @@ bool TzelEngine::RecreateDevice() {
 
 TzelEngine::~TzelEngine() {
   if (Timing) Timing->Print(stderr);
-  delete ShadowVolume;
-  ShadowVolume = nullptr;
   delete D3D;
   D3D = nullptr;
 }

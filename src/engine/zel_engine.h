@@ -17,7 +17,7 @@
 // A scene callback; the argument is the frame time in ms.
 using TFrameProc = void (*)(uint32_t frameTime);
 
-// 20 bytes, laid out as the window procedure's input record.
+// The mouse as the window procedure last saw it.
 struct MouseState {
   int32_t X;
   int32_t Y;
@@ -26,12 +26,9 @@ struct MouseState {
   bool Middle;
   bool Shift;
   bool Ctrl;
-  uint8_t Align1;
   int16_t Wheel;
   bool DoubleClick;
-  uint8_t Align2[3];
 };
-static_assert(sizeof(MouseState) == 20);
 
 constexpr int InputKeyCount = 13;
 
@@ -64,7 +61,7 @@ class TzelEngine : public TzelObject {
  public:
   // On failure Ok is false and ErrorText holds the device wrapper's text.
   explicit TzelEngine(const TzelEngineOptions& options);
-  // Frees the shadow volume, then the device wrapper.
+  // Frees the device wrapper.
   ~TzelEngine() override;
 
   // The message loop; returns when WM_QUIT arrives (the window is gone), or, with

@@ -18,6 +18,7 @@
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "test_env.h"
 
@@ -42,7 +43,7 @@ class BrightnessSink : public FrameSink {
     double sum = 0;
     for (size_t i = 0; i + 3 < bgra.size(); i += 4)
       sum += 0.0722 * bgra[i] + 0.7152 * bgra[i + 1] + 0.2126 * bgra[i + 2];
-    samples.push_back({timeMs, sum / (255.0 * static_cast<double>(bgra.size() / 4)), CurrentPart});
+    samples.push_back({timeMs, sum / (255.0 * static_cast<double>(bgra.size() / 4)), Demo.CurrentPart});
   }
   void Finish() override {}
   std::vector<Sample> samples;

@@ -8,7 +8,6 @@
 
 #include "device_fixture.h"
 #include "engine/zel_engine.h"
-#include "engine/shadow_volume.h"
 
 class EngineTest : public NullDeviceTest {
  protected:

@@ -29,11 +29,8 @@ TEST_F(EngineTest, WindowedWindowHasTheClientSizeAtTheTopLeft) {
   EXPECT_TRUE(AppWindowed);
   EXPECT_TRUE(AppActive);
   EXPECT_EQ(Engine->FPSTextY, 75);
-  ASSERT_NE(ShadowVolume, nullptr);
-  EXPECT_FALSE(ShadowVolume->Enabled);
+  EXPECT_FALSE(Engine->D3D->StencilBuffer) << "no stencil asked for";
   EXPECT_EQ(CurrentMouse.X, -1) << "every byte 0xFF";
-  DestroyEngine();
-  EXPECT_EQ(ShadowVolume, nullptr);
 }
 
 TEST_F(EngineTest, FullScreenWindowCoversTheDesktop) {
@@ -45,7 +42,7 @@ TEST_F(EngineTest, FullScreenWindowCoversTheDesktop) {
   EXPECT_EQ(client.right, 1280);
   EXPECT_EQ(client.bottom, 1024);
   EXPECT_FALSE(AppWindowed);
-  EXPECT_TRUE(ShadowVolume->Enabled) << "stencil asked for and found";
+  EXPECT_TRUE(Engine->D3D->StencilBuffer) << "stencil asked for and found";
 }
 
 TEST_F(EngineTest, DeviceFailureIsTheEnginesError) {
@@ -53,7 +50,6 @@ TEST_F(EngineTest, DeviceFailureIsTheEnginesError) {
   MakeEngine();
   EXPECT_FALSE(Engine->Ok);
   EXPECT_EQ(Engine->ErrorText, "D3D device create error.");
-  EXPECT_EQ(ShadowVolume, nullptr);
   EXPECT_TRUE(IsWindow(Engine->WindowHandle)) << "the window stays";
   Engine->RenderFrame();  // no device: nothing happens
   EXPECT_TRUE(events.empty());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "demo/post_effects.h"
 #include "engine/zel_d3d.h"
@@ -37,8 +38,8 @@ class BlurRenderTest : public ::testing::Test {
     Engine = new TzelEngine(
         {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = kW, .Height = kH}});
     ASSERT_TRUE(Engine->Ok) << "no OpenGL device: " << Engine->ErrorText;
-    FrameCounter = 0;
-    BlurLevel = 4.0f;
+    Demo.FrameCounter = 0;
+    Demo.BlurLevel = 4.0f;
     CompileBlur();
     CreatePostTarget();
   }
@@ -48,7 +49,7 @@ class BlurRenderTest : public ::testing::Test {
     delete Engine;
     Engine = nullptr;
     PostProcess = false;
-    PostEffectMode = 0;
+    Demo.PostEffectMode = 0;
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
     QvSetBackend(QvBackend::GL);
@@ -60,10 +61,10 @@ class BlurRenderTest : public ::testing::Test {
     const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ID3DXBuffer* code = nullptr;
     ASSERT_EQ(D3DXCompileShader(source.data(), static_cast<UINT>(source.size()), nullptr, nullptr, "BlurShader",
-                                "ps_2_0", 0, &code, nullptr, &BlurConstants),
+                                "ps_2_0", 0, &code, nullptr, &Demo.BlurConstants),
               D3D_OK);
     ASSERT_EQ(Engine->D3D->D3DDevice->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()),
-                                                        &BlurPixelShader),
+                                                        &Demo.BlurPixelShader),
               D3D_OK);
     code->Release();
   }
@@ -97,7 +98,7 @@ class BlurRenderTest : public ::testing::Test {
 
   QvImage Render(bool postProcess) {
     PostProcess = postProcess;
-    PostEffectMode = 1;
+    Demo.PostEffectMode = 1;
     for (int i = 0; i < 5; ++i) DrawFrame();  // frames 3 and 4 go through the capture
     return QvReadRenderTarget(Engine->D3D->D3DDevice);
   }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "demo/post_effects.h"
-#include "demo/shared_slots.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_release.h"
 #include "engine/zel_render_target.h"
@@ -25,25 +25,25 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override { MakeEngine(800, 600); }
 
-  void MakeEngine(int32_t width, int32_t height) {
+  void MakeEngine(int32_t width, int32_t height, bool stencil = false) {
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
     QvSetMessageBoxHook([](const QvMessageBoxRecord&) { return IDOK; });
     QvSetBackend(QvBackend::Null);
     guard_.Start();
-    Engine = new TzelEngine(
-        {.Caption = "Quorvendalix", .UpdateProc = Idle, .RenderProc = Idle, .Device = {.Width = width, .Height = height}});
+    Engine = new TzelEngine({.Caption = "Quorvendalix",
+                             .UpdateProc = Idle,
+                             .RenderProc = Idle,
+                             .Device = {.Width = width, .Height = height, .StencilBuffer = stencil}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
-    FrameCounter = 0;
+    ResetDemoState();
+    Demo.FrameCounter = 0;  // each test is a program of its own
     PostProcess = false;
-    PostEffectMode = 0;
-    BlurLevel = 4.0f;
-    CurrentPart = 1;
-    SceneStep = 0;
   }
 
   void TearDown() override {
-    for (TzelSprite** slot : {&BarSprite, &BarcodeSprite, &GroupLogoSprite, &EventLogoSprite}) FreeAndNil(*slot);
+    for (TzelSprite** slot : {&Demo.BarSprite, &Demo.BarcodeSprite, &Demo.GroupLogoSprite, &Demo.EventLogoSprite})
+      FreeAndNil(*slot);
     FreePostEffects();
     delete Engine;
     Engine = nullptr;

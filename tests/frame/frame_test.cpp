@@ -22,29 +22,29 @@ class FrameCounterTest : public FrameTest, public ::testing::WithParamInterface<
 TEST_P(FrameCounterTest, CaptureQuadAndBarsFollowTheFrameCounter) {
   const FrameCase& c = GetParam();
   PostProcess = c.postProcess;
-  PostEffectMode = c.mode;
-  BarSprite = BlankSprite(800, 600 / 8);
+  Demo.PostEffectMode = c.mode;
+  Demo.BarSprite = BlankSprite(800, 600 / 8);
   if (!c.targetHasTexture) QvNull().Fail("CreateTexture", QvNull().CountCalls("CreateTexture") + 1);
   CreatePostTarget();
-  ASSERT_EQ(PostTarget->Texture != nullptr, c.targetHasTexture);
+  ASSERT_EQ(Demo.PostTarget->Texture != nullptr, c.targetHasTexture);
 
   for (uint32_t frame = 0; frame < 6; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
-    ASSERT_EQ(FrameCounter, frame);
+    ASSERT_EQ(Demo.FrameCounter, frame);
     QvNull().ClearCalls();
     BeginFrame();
     const bool captured = QvNull().CountCalls("SetRenderTarget") == 1;
     QvNull().ClearCalls();
     EndFrame();
-    const std::string targetTexture = Obj(PostTarget->Texture);
+    const std::string targetTexture = Obj(Demo.PostTarget->Texture);
     // Later sprites put the stage-0 texture back afterwards, so the target may be set again.
     const bool quad = c.targetHasTexture && CountCalls("SetTexture", "0", targetTexture) >= 1;
-    const int barDraws = CountCalls("SetTexture", "0", Obj(BarSprite->Texture));
+    const int barDraws = CountCalls("SetTexture", "0", Obj(Demo.BarSprite->Texture));
     EXPECT_EQ(captured, c.capture[frame] == '1');
     EXPECT_EQ(quad, c.quad[frame] == '1');
     EXPECT_EQ(barDraws, c.bars[frame] == '1' ? 2 : 0);
   }
-  EXPECT_EQ(FrameCounter, 6u);
+  EXPECT_EQ(Demo.FrameCounter, 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,10 +73,25 @@ TEST_F(FrameTest, BeginFrameClearsDepthOnlyAndSetsTheView) {
   EXPECT_FLOAT_EQ(view._43, 45.0f);  // camera at z = -45 looking along +z
 }
 
+// A device made with a stencil buffer has it cleared with the depth at every frame's start.
+class StencilFrameTest : public FrameTest {
+ protected:
+  void SetUp() override { MakeEngine(800, 600, true); }
+};
+
+TEST_F(StencilFrameTest, BeginFrameClearsTheStencilWithTheDepth) {
+  ASSERT_TRUE(Engine->D3D->StencilBuffer) << "the null device offers a format with stencil bits";
+  QvNull().ClearCalls();
+  BeginFrame();
+  const QvNullCall* clear = QvNull().LastCall("Clear");
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(clear->ToString(), "Clear(0, null, 6, 0x00000000, 1, 0)");
+}
+
 TEST_F(FrameTest, OverlaysAreDrawnInOrderWithTheirDepthStatesKept) {
-  BarcodeSprite = BlankSprite(128, 32);
-  GroupLogoSprite = BlankSprite(64, 32);
-  EventLogoSprite = BlankSprite(64, 32);
+  Demo.BarcodeSprite = BlankSprite(128, 32);
+  Demo.GroupLogoSprite = BlankSprite(64, 32);
+  Demo.EventLogoSprite = BlankSprite(64, 32);
   Device()->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
   Device()->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
   QvNull().ClearCalls();
@@ -84,8 +99,8 @@ TEST_F(FrameTest, OverlaysAreDrawnInOrderWithTheirDepthStatesKept) {
   std::vector<std::string> order;
   for (const QvNullCall& call : QvNull().CallsNamed("SetTexture"))
     if (call.args[1] != "null") order.push_back(call.args[1]);
-  EXPECT_EQ(order, (std::vector<std::string>{Obj(BarcodeSprite->Texture), Obj(GroupLogoSprite->Texture),
-                                             Obj(EventLogoSprite->Texture)}));
+  EXPECT_EQ(order, (std::vector<std::string>{Obj(Demo.BarcodeSprite->Texture), Obj(Demo.GroupLogoSprite->Texture),
+                                             Obj(Demo.EventLogoSprite->Texture)}));
   DWORD z = 0, zWrite = 0;
   Device()->GetRenderState(D3DRS_ZENABLE, &z);
   Device()->GetRenderState(D3DRS_ZWRITEENABLE, &zWrite);
@@ -94,10 +109,10 @@ TEST_F(FrameTest, OverlaysAreDrawnInOrderWithTheirDepthStatesKept) {
 }
 
 TEST_F(FrameTest, BarsCoverTheTopAndBottomRows) {
-  BarSprite = BlankSprite(800, 75);
+  Demo.BarSprite = BlankSprite(800, 75);
   EndFrame();
   // The second bar starts at H - H/8 + 1 and stays there.
-  EXPECT_FLOAT_EQ(BarSprite->Y, 600.0f - 75.0f + 1.0f);
+  EXPECT_FLOAT_EQ(Demo.BarSprite->Y, 600.0f - 75.0f + 1.0f);
 }
 
 // --- the capture target's quad
@@ -115,7 +130,7 @@ class PostTargetQuadTest : public FrameTest, public ::testing::WithParamInterfac
 TEST_P(PostTargetQuadTest, CoversThePictureRowsAndSamplesTheSameRows) {
   MakeEngine(800, GetParam().height);
   CreatePostTarget();
-  const auto& q = PostTarget->Quad;
+  const auto& q = Demo.PostTarget->Quad;
   const float expected[4][4] = {{0, GetParam().top, 0, 0.125f},
                                 {800, GetParam().top, 1, 0.125f},
                                 {0, GetParam().bottom, 0, 0.875f},
@@ -151,7 +166,7 @@ TEST_F(FrameTest, PostTargetStartsClearedAndLeavesTheBackBufferCurrent) {
 
 TEST_F(FrameTest, DrawQuadLeavesCullingOff) {
   CreatePostTarget();
-  PostTarget->DrawQuad();
+  Demo.PostTarget->DrawQuad();
   DWORD cull = 0;
   Device()->GetRenderState(D3DRS_CULLMODE, &cull);
   EXPECT_EQ(cull, D3DCULL_NONE);

@@ -15,7 +15,7 @@
 #include "demo/frame_state.h"
 #include "demo/loading_state.h"
 #include "demo/part1.h"
-#include "demo/shared_slots.h"
+#include "demo/demo_state.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_resource.h"
@@ -63,9 +63,9 @@ class OverlayLayoutTest : public ::testing::Test {
     const char* dir = std::getenv("QV_RUNTIME_DIR");
     const std::string archive = std::string(dir ? dir : ".") + "/Quorvendalix.zlr";
     ASSERT_TRUE(std::filesystem::exists(archive)) << "no archive at " << archive << " (build the demo first)";
-    FrameCounter = 0;
+    Demo.FrameCounter = 0;
     PostProcess = false;
-    PostEffectMode = 0;
+    Demo.PostEffectMode = 0;
     Archive = new TzelResource();
     Archive->Open(archive);
     Part1Init();
@@ -86,7 +86,7 @@ class OverlayLayoutTest : public ::testing::Test {
 
   // The frame's end on a black picture, with only `shown` of the three overlays visible.
   QvImage DrawOverlays(std::initializer_list<TzelSprite*> shown) {
-    for (TzelSprite* overlay : {BarcodeSprite, GroupLogoSprite, EventLogoSprite})
+    for (TzelSprite* overlay : {Demo.BarcodeSprite, Demo.GroupLogoSprite, Demo.EventLogoSprite})
       overlay->Visible = std::find(shown.begin(), shown.end(), overlay) != shown.end();
     IDirect3DDevice9* device = Engine->D3D->D3DDevice;
     device->BeginScene();
@@ -104,7 +104,7 @@ class OverlayLayoutTest : public ::testing::Test {
 // rule, which may move a filtered edge sample by a level; the covered pixels stay the same.
 TEST_F(OverlayLayoutTest, At800x600TheOverlaysCoverTheReferencePixels) {
   Start(800, 600);
-  const QvImage rendered = DrawOverlays({BarcodeSprite, GroupLogoSprite, EventLogoSprite});
+  const QvImage rendered = DrawOverlays({Demo.BarcodeSprite, Demo.GroupLogoSprite, Demo.EventLogoSprite});
   const char* root = std::getenv("QV_SOURCE_DIR");
   const std::string path = std::string(root ? root : ".") + "/tests/frame/reference/overlays_800x600.png";
   const char* update = std::getenv("QV_UPDATE_REFERENCE");
@@ -121,7 +121,7 @@ TEST_F(OverlayLayoutTest, EveryOverlayIsWholeAtOtherSizes) {
   Start(800, 600);
   long area800[3];
   {
-    TzelSprite* overlays[3] = {BarcodeSprite, GroupLogoSprite, EventLogoSprite};
+    TzelSprite* overlays[3] = {Demo.BarcodeSprite, Demo.GroupLogoSprite, Demo.EventLogoSprite};
     for (int i = 0; i < 3; ++i) area800[i] = LitPixels(DrawOverlays({overlays[i]})).pixels;
   }
   Stop();
@@ -136,7 +136,7 @@ TEST_F(OverlayLayoutTest, EveryOverlayIsWholeAtOtherSizes) {
     Start(size.width, size.height);
     // Pictures keep their proportions: one scale for the whole overlay layout.
     const double scale = std::min(size.width / 800.0, size.height / 600.0);
-    TzelSprite* overlays[3] = {BarcodeSprite, GroupLogoSprite, EventLogoSprite};
+    TzelSprite* overlays[3] = {Demo.BarcodeSprite, Demo.GroupLogoSprite, Demo.EventLogoSprite};
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(names[i]);
       const Lit lit = LitPixels(DrawOverlays({overlays[i]}));

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "demo/load.h"
 #include "demo/part1.h"
@@ -103,7 +104,7 @@ TEST_F(ReloadObjectsTest, EveryReloadLeavesTheSameObjectsAlive) {
 
   // The first run builds what the device keeps (programs are built while loading, vertex
   // layouts on first draws); from then on every run ends with the same objects alive.
-  const uint32_t framesBefore = FrameCounter;
+  const uint32_t framesBefore = Demo.FrameCounter;
   PlayThrough();
   Reload();
   PlayThrough();
@@ -113,7 +114,7 @@ TEST_F(ReloadObjectsTest, EveryReloadLeavesTheSameObjectsAlive) {
   const QvGlObjectCounts third = QvLiveGlObjects();
   EXPECT_EQ(third, second) << "after the third run: " << third << "\nafter the second run: " << second;
   // About 96 frames a run, one per second of the demo.
-  EXPECT_GT(FrameCounter - framesBefore, 3u * 80u) << "the runs drew too little to count";
+  EXPECT_GT(Demo.FrameCounter - framesBefore, 3u * 80u) << "the runs drew too little to count";
 
   UnloadDemo();
   ResetDemoForReplay();

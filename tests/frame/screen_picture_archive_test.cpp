@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_state.h"
 #include "demo/loading_state.h"
 #include "demo/part1.h"
 #include "engine/zel_resource.h"
@@ -75,10 +76,10 @@ TEST_P(ScreenPictureArchiveTest, EveryScreenPictureIsDrawnAtMostAtItsOwnSize) {
     const char* name;
     TzelSprite* sprite;
     bool overlay;
-  } pictures[] = {{"Quorvendalix", part1::TitleSprite, false}, {"vonalkod", BarcodeSprite, true},
-                  {"Lumbrix", GroupLogoSprite, true},          {"Grendola", EventLogoSprite, true},
-                  {"Pardune", CreditSprite1, false},           {"Tovmek", CreditSprite2, false},
-                  {"Quil", CreditSprite3, false}};
+  } pictures[] = {{"Quorvendalix", Demo.Part1.TitleSprite, false}, {"vonalkod", Demo.BarcodeSprite, true},
+                  {"Lumbrix", Demo.GroupLogoSprite, true},          {"Grendola", Demo.EventLogoSprite, true},
+                  {"Pardune", Demo.CreditSprite1, false},           {"Tovmek", Demo.CreditSprite2, false},
+                  {"Quil", Demo.CreditSprite3, false}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.name);
     const PictureSize own = StoredSize(p.name);

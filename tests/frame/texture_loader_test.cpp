@@ -101,14 +101,14 @@ TEST_F(TextureLoaderTest, BadPictureEmptiesTheSlotAndNamesTheEntry) {
 TEST_F(TextureLoaderTest, WrapperTexturesOutsideTheirRangeGiveNoTexture) {
   IDirect3DTexture9* sentinel = nullptr;
   LoadTextureFromArchive("Good", sentinel, 0, 0);
-  WrapperTextures[0] = sentinel;  // even if something were stored at 0, it is never handed out
-  WrapperTextures[26] = sentinel;
+  Demo.WrapperTextures[0] = sentinel;  // even if something were stored at 0, it is never handed out
+  Demo.WrapperTextures[26] = sentinel;
   EXPECT_EQ(WrapperTexture(0), nullptr);
   EXPECT_EQ(WrapperTexture(27), nullptr);
   EXPECT_EQ(WrapperTexture(-1), nullptr);
   EXPECT_EQ(WrapperTexture(26), sentinel);
-  WrapperTextures[0] = nullptr;
-  WrapperTextures[26] = nullptr;
+  Demo.WrapperTextures[0] = nullptr;
+  Demo.WrapperTextures[26] = nullptr;
   ReleaseInterface(sentinel);
 }
 

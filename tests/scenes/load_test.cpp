@@ -40,9 +40,8 @@ class LoadTest : public ::testing::Test {
                              .RenderProc = Part1Render,
                              .Device = {.Width = 800, .Height = 600}});
     ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
-    CurrentPart = 1;
-    SceneStep = 0;
-    FrameCounter = 0;
+    ResetDemoState();
+    Demo.FrameCounter = 0;  // each test is a program of its own
   }
 
   void TearDown() override {
@@ -114,9 +113,9 @@ TEST_F(LoadTest, BuildsInItsFixedOrderThenSetsTheProjectionWaitsAndResetsTheCloc
   EXPECT_EQ(Archive, nullptr) << "the archive lives only while loading";
   ASSERT_NE(Player, nullptr);
   EXPECT_EQ(Player->ErrorText, "File not exists.") << "no music beside the archive here";
-  EXPECT_NE(WaterEffect, nullptr);
-  EXPECT_NE(BarSet, nullptr);
-  EXPECT_NE(PostTarget, nullptr);
+  EXPECT_NE(Demo.WaterEffect, nullptr);
+  EXPECT_NE(Demo.BarSet, nullptr);
+  EXPECT_NE(Demo.PostTarget, nullptr);
 }
 
 TEST_F(LoadTest, UnloadReleasesEverythingTheLoadMade) {
@@ -124,10 +123,10 @@ TEST_F(LoadTest, UnloadReleasesEverythingTheLoadMade) {
   LoadDemo();
   EXPECT_GT(QvNull().LiveTotal(), liveBefore_ + 2);
   UnloadDemo();
-  for (IDirect3DTexture9* texture : {EyeTexture, FogTexture, FloorTexture, ParticleTexture})
+  for (IDirect3DTexture9* texture : {Demo.EyeTexture, Demo.FogTexture, Demo.FloorTexture, Demo.ParticleTexture})
     EXPECT_EQ(texture, nullptr);
-  EXPECT_EQ(PostTarget, nullptr);
-  EXPECT_EQ(WaterEffect, nullptr);
+  EXPECT_EQ(Demo.PostTarget, nullptr);
+  EXPECT_EQ(Demo.WaterEffect, nullptr);
   // What is left alive belongs to the engine (device, window's back buffer and so on).
   FreeAndNil(Player);
   delete Engine;
@@ -236,9 +235,9 @@ TEST_F(LoadTest, MissingWaterEffectStopsTheLoadWithAClearMessage) {
 TEST_F(LoadTest, MissingFogPictureLeavesItsSlotEmptyAndLoadsTheRest) {
   WriteArchive({"fog"});
   LoadDemo();
-  EXPECT_EQ(FogTexture, nullptr);
-  EXPECT_NE(FloorTexture, nullptr);
-  EXPECT_NE(WrapperTextures[26], nullptr);
+  EXPECT_EQ(Demo.FogTexture, nullptr);
+  EXPECT_NE(Demo.FloorTexture, nullptr);
+  EXPECT_NE(Demo.WrapperTextures[26], nullptr);
 }
 
 // A valid PNG of width x height black pixels, one bit each: small on disk, huge decoded.
@@ -316,9 +315,9 @@ TEST_F(LoadTest, PiecesTheLoadRidesOverAreToldOnceEach) {
   EXPECT_EQ(lines[2], "warning: picture \"Lumbrix\": Lumbrix resource not found! (ReadByName, ReadByNumber)");
   EXPECT_EQ(lines[3], "warning: music \"Quorvendalix.ogg\": Not supported music file.");
   EXPECT_EQ(WarningCount(), 4);
-  EXPECT_EQ(FogTexture, nullptr);
-  EXPECT_NE(WaterTexture, nullptr) << "the rest loads";
-  EXPECT_NE(WaterEffect, nullptr);
+  EXPECT_EQ(Demo.FogTexture, nullptr);
+  EXPECT_NE(Demo.WaterTexture, nullptr) << "the rest loads";
+  EXPECT_NE(Demo.WaterEffect, nullptr);
   EXPECT_EQ(clock_->Sleeps, std::vector<DWORD>{1000}) << "the load went on to its end";
 
   UnloadDemo();

@@ -18,22 +18,12 @@ class Part1Test : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    ResetUnit();
     Part1Init();
     Install(Part1Update, Part1Render);
   }
   void TearDown() override {
     Part1Free();
     SceneTest::TearDown();
-  }
-
-  // The scene's own state as at program start (each test plays the scene from its start).
-  static void ResetUnit() {
-    part1::WaterTimer = 0;
-    part1::PulseStart = 0;
-    part1::PulseDown = true;
-    part1::SavedZ = 0;
-    part1::BlinkStart = 0;
   }
 
   TzelD3D* D3D() { return Engine->D3D; }
@@ -55,23 +45,22 @@ class Part1LayoutTest : public Part1Test, public ::testing::WithParamInterface<L
  protected:
   void SetUp() override {
     SceneTest::Start(GetParam().width, GetParam().height);
-    ResetUnit();
     Part1Init();
   }
 };
 
 TEST_P(Part1LayoutTest, SpritesArePlacedAndScaledWithTheScreen) {
   const LayoutCase& c = GetParam();
-  ASSERT_NE(BarSprite, nullptr);
-  EXPECT_EQ(BarSprite->ImageWidth, c.width);
-  EXPECT_EQ(BarSprite->ImageHeight, c.height / 8);
-  for (TzelSprite* plane : {FadeSprite, FlashSprite}) {
+  ASSERT_NE(Demo.BarSprite, nullptr);
+  EXPECT_EQ(Demo.BarSprite->ImageWidth, c.width);
+  EXPECT_EQ(Demo.BarSprite->ImageHeight, c.height / 8);
+  for (TzelSprite* plane : {Demo.FadeSprite, Demo.FlashSprite}) {
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(plane->ImageWidth, c.width);
     EXPECT_EQ(plane->ImageHeight, c.height);
     EXPECT_EQ(plane->Alpha, 0);
   }
-  EXPECT_EQ(FlashSprite->RGB, 0xFFFFFF);
+  EXPECT_EQ(Demo.FlashSprite->RGB, 0xFFFFFF);
 
   struct Expected {
     const char* name;
@@ -82,15 +71,15 @@ TEST_P(Part1LayoutTest, SpritesArePlacedAndScaledWithTheScreen) {
     float scale;
   };
   const std::vector<Expected> sprites = {
-      {"title", part1::TitleSprite, c.titleX, c.titleY, 0, static_cast<int32_t>(scenes::TitleWidth), c.scale},
-      {"barcode", BarcodeSprite, c.barcodeX, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth), c.overlayScale},
-      {"group logo", GroupLogoSprite, c.groupX, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth),
+      {"title", Demo.Part1.TitleSprite, c.titleX, c.titleY, 0, static_cast<int32_t>(scenes::TitleWidth), c.scale},
+      {"barcode", Demo.BarcodeSprite, c.barcodeX, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth), c.overlayScale},
+      {"group logo", Demo.GroupLogoSprite, c.groupX, c.topY, 255, static_cast<int32_t>(scenes::LogoWidth),
        c.overlayScale},
-      {"event logo", EventLogoSprite, c.groupX, c.eventY, 255, static_cast<int32_t>(scenes::LogoWidth),
+      {"event logo", Demo.EventLogoSprite, c.groupX, c.eventY, 255, static_cast<int32_t>(scenes::LogoWidth),
        c.overlayScale},
-      {"credit 1", CreditSprite1, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
-      {"credit 2", CreditSprite2, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
-      {"credit 3", CreditSprite3, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
+      {"credit 1", Demo.CreditSprite1, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
+      {"credit 2", Demo.CreditSprite2, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
+      {"credit 3", Demo.CreditSprite3, 20, c.creditY, 255, static_cast<int32_t>(scenes::CreditWidth), c.scale},
   };
   for (const Expected& e : sprites) {
     SCOPED_TRACE(e.name);
@@ -130,7 +119,7 @@ TEST_F(Part1Test, InitSetsTheLightAndTheTextureStages) {
   EXPECT_NEAR(light.Direction.x, 0.7094757f, 1e-6);
   EXPECT_NEAR(light.Direction.y, -0.5734623f, 1e-6);
   EXPECT_NEAR(light.Direction.z, 0.4096160f, 1e-6);
-  EXPECT_NEAR(LightDirection.x, 0.8660254f, 1e-6) << "the shared direction stays un-normalised";
+  EXPECT_NEAR(Demo.LightDirection.x, 0.8660254f, 1e-6) << "the shared direction stays un-normalised";
   BOOL enabled = FALSE;
   Device()->GetLightEnable(0, &enabled);
   EXPECT_TRUE(enabled);
@@ -148,22 +137,22 @@ TEST_F(Part1Test, InitSetsTheLightAndTheTextureStages) {
 }
 
 TEST_F(Part1Test, InitBuildsTheWaterAndTheBar) {
-  ASSERT_NE(WaterEffect, nullptr);
-  EXPECT_NE(WaterEffect->Effect, nullptr) << WaterEffect->EffectErrorText;
-  EXPECT_EQ(WaterEffect->BedTexture, WaterTexture);
-  EXPECT_NE(WaterEffect->CubeTexture, nullptr) << "built from the copy of WaterCube";
-  EXPECT_FLOAT_EQ(WaterEffect->Size, 80.0f);
-  EXPECT_EQ(WaterEffect->Position, D3DXVECTOR3(0, -1, 0));
+  ASSERT_NE(Demo.WaterEffect, nullptr);
+  EXPECT_NE(Demo.WaterEffect->Effect, nullptr) << Demo.WaterEffect->EffectErrorText;
+  EXPECT_EQ(Demo.WaterEffect->BedTexture, Demo.WaterTexture);
+  EXPECT_NE(Demo.WaterEffect->CubeTexture, nullptr) << "built from the copy of WaterCube";
+  EXPECT_FLOAT_EQ(Demo.WaterEffect->Size, 80.0f);
+  EXPECT_EQ(Demo.WaterEffect->Position, D3DXVECTOR3(0, -1, 0));
   // The first drop at (95, 95), which wraps to cell (31, 31).
-  EXPECT_FLOAT_EQ(WaterEffect->Water->Cells[31 * 64 + 31].Velocity, -0.25f);
-  EXPECT_FLOAT_EQ(WaterEffect->Water->Cells[31 * 64 + 32].Velocity, -0.125f);
-  ASSERT_NE(WaterCubeData, nullptr);
+  EXPECT_FLOAT_EQ(Demo.WaterEffect->Water->Cells[31 * 64 + 31].Velocity, -0.25f);
+  EXPECT_FLOAT_EQ(Demo.WaterEffect->Water->Cells[31 * 64 + 32].Velocity, -0.125f);
+  ASSERT_NE(Demo.WaterCubeData, nullptr);
 
-  ASSERT_NE(BoxSet, nullptr);
-  EXPECT_NEAR(BoxSet->Rotation.x, 1.5707964f, 1e-6);
-  EXPECT_NEAR(BoxSet->Rotation.y, 1.5707964f, 1e-6);
-  EXPECT_FLOAT_EQ(BoxSet->Rotation.z, 0.0f);
-  EXPECT_FLOAT_EQ(BoxSet->Position.y, -1.0f);
+  ASSERT_NE(Demo.BoxSet, nullptr);
+  EXPECT_NEAR(Demo.BoxSet->Rotation.x, 1.5707964f, 1e-6);
+  EXPECT_NEAR(Demo.BoxSet->Rotation.y, 1.5707964f, 1e-6);
+  EXPECT_FLOAT_EQ(Demo.BoxSet->Rotation.z, 0.0f);
+  EXPECT_FLOAT_EQ(Demo.BoxSet->Position.y, -1.0f);
   struct Panel {
     float w, h;
     IDirect3DTexture9* texture;
@@ -171,17 +160,17 @@ TEST_F(Part1Test, InitBuildsTheWaterAndTheBar) {
     D3DXVECTOR3 degrees;
   };
   const Panel panels[] = {
-      {10, 18, WrapperFrontTexture, {0, 0, -0.5625f}, {0, 0, 0}},
-      {10, 18, WrapperBackTexture, {0, 0, 0.5625f}, {0, 180, 0}},
-      {1.125f, 18, WrapperSideTexture, {-5, 0, 0}, {0, 90, 0}},
-      {1.125f, 18, WrapperSideTexture, {5, 0, 0}, {0, 270, 0}},
-      {10, 1.125f, WrapperTopTexture, {0, 9, 0}, {90, 0, 0}},
-      {10, 1.125f, WrapperTopTexture, {0, -9, 0}, {270, 0, 0}},
+      {10, 18, Demo.WrapperFrontTexture, {0, 0, -0.5625f}, {0, 0, 0}},
+      {10, 18, Demo.WrapperBackTexture, {0, 0, 0.5625f}, {0, 180, 0}},
+      {1.125f, 18, Demo.WrapperSideTexture, {-5, 0, 0}, {0, 90, 0}},
+      {1.125f, 18, Demo.WrapperSideTexture, {5, 0, 0}, {0, 270, 0}},
+      {10, 1.125f, Demo.WrapperTopTexture, {0, 9, 0}, {90, 0, 0}},
+      {10, 1.125f, Demo.WrapperTopTexture, {0, -9, 0}, {270, 0, 0}},
   };
-  ASSERT_EQ(BoxSet->Items.size(), 6u);
+  ASSERT_EQ(Demo.BoxSet->Items.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE("panel " + std::to_string(i));
-    const TdroObject* object = BoxSet->Items[i];
+    const TdroObject* object = Demo.BoxSet->Items[i];
     EXPECT_FLOAT_EQ(object->Dimensions[0], panels[i].w);
     EXPECT_FLOAT_EQ(object->Dimensions[1], panels[i].h);
     EXPECT_FLOAT_EQ(object->Dimensions[2], 1.0f);
@@ -201,17 +190,17 @@ TEST_F(Part1Test, InitBuildsTheWaterAndTheBar) {
 // --- the scene's start and its timeline --------------------------------------------------
 
 TEST_F(Part1Test, StartUpSetsFogCameraAndTimes) {
-  PostEffectMode = 1;
-  BlurLevel = 2.0f;
+  Demo.PostEffectMode = 1;
+  Demo.BlurLevel = 2.0f;
   Frame(16);
-  EXPECT_EQ(CurrentPart, 1);
-  EXPECT_EQ(SceneStep, 1u);
-  EXPECT_EQ(SceneStartTime, 16u);
-  EXPECT_EQ(StepStartTime, 16u);
-  EXPECT_EQ(part1::WaterTimer, 16u);
-  EXPECT_EQ(part1::PulseStart, 16u);
-  EXPECT_EQ(PostEffectMode, 0);
-  EXPECT_FLOAT_EQ(BlurLevel, 4.0f);
+  EXPECT_EQ(Demo.CurrentPart, 1);
+  EXPECT_EQ(Demo.SceneStep, 1u);
+  EXPECT_EQ(Demo.SceneStartTime, 16u);
+  EXPECT_EQ(Demo.StepStartTime, 16u);
+  EXPECT_EQ(Demo.Part1.WaterTimer, 16u);
+  EXPECT_EQ(Demo.Part1.PulseStart, 16u);
+  EXPECT_EQ(Demo.PostEffectMode, 0);
+  EXPECT_FLOAT_EQ(Demo.BlurLevel, 4.0f);
   EXPECT_EQ(RenderState(D3DRS_RANGEFOGENABLE), TRUE);
   EXPECT_EQ(RenderState(D3DRS_FOGCOLOR), 0xFF000000u);
   EXPECT_EQ(RenderState(D3DRS_FOGVERTEXMODE), D3DFOG_LINEAR);
@@ -219,7 +208,7 @@ TEST_F(Part1Test, StartUpSetsFogCameraAndTimes) {
   EXPECT_EQ(RenderState(D3DRS_FOGEND), TzelD3D::FloatBits(75.0f));
   EXPECT_FLOAT_EQ(D3D()->TargetX + D3D()->TargetY + D3D()->TargetZ, 0.0f);
   EXPECT_FLOAT_EQ(D3D()->CameraRoll, 0.0f);
-  EXPECT_EQ(FrameCounter, 1u);
+  EXPECT_EQ(Demo.FrameCounter, 1u);
 }
 
 struct CameraCase {
@@ -247,7 +236,7 @@ TEST_F(Part1Test, CameraFollowsTheScriptAtChosenTimes) {
     EXPECT_NEAR(D3D()->CameraPitch, c.pitch, 1e-5);
     EXPECT_NEAR(D3D()->CameraYaw, c.yaw, 1e-5);
   }
-  EXPECT_NEAR(part1::SavedZ, -50.27f, 1e-4);
+  EXPECT_NEAR(Demo.Part1.SavedZ, -50.27f, 1e-4);
 }
 
 struct StepChangeCase {
@@ -263,22 +252,22 @@ TEST_P(Part1StepChangeTest, StepOneAnimatesInTheChangingFrameAndStepTwoStartsNex
   const StepChangeCase& c = GetParam();
   Frame(c.start);
   Frame(c.start + c.lastInStep);
-  EXPECT_EQ(SceneStep, 1u);
-  EXPECT_EQ(StepStartTime, c.start);
+  EXPECT_EQ(Demo.SceneStep, 1u);
+  EXPECT_EQ(Demo.StepStartTime, c.start);
 
   Frame(c.start + c.firstPast);
-  EXPECT_EQ(SceneStep, 2u);
-  EXPECT_EQ(StepStartTime, c.start + c.firstPast);
+  EXPECT_EQ(Demo.SceneStep, 2u);
+  EXPECT_EQ(Demo.StepStartTime, c.start + c.firstPast);
   // Step 1's animation still ran in this frame; step 2's has not started.
   const float stepOneZ = c.stepOneZ;
   EXPECT_NEAR(D3D()->CameraZ, stepOneZ, 1e-4);
-  EXPECT_NEAR(part1::SavedZ, stepOneZ, 1e-4);
-  EXPECT_EQ(FlashSprite->Alpha, 0);
+  EXPECT_NEAR(Demo.Part1.SavedZ, stepOneZ, 1e-4);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, 0);
 
   Frame(c.start + c.firstPast + 60);
-  EXPECT_EQ(SceneStep, 2u);
+  EXPECT_EQ(Demo.SceneStep, 2u);
   EXPECT_NEAR(D3D()->CameraZ, stepOneZ + 2.0f, 1e-4);
-  EXPECT_EQ(FlashSprite->Alpha, 6);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, Part1StepChangeTest,
@@ -290,17 +279,17 @@ TEST_F(Part1Test, HandOverFrameDrawsNothing) {
   Frame(0);
   Frames(100, 12900, 100);
   Frame(12972);
-  EXPECT_EQ(SceneStep, 2u);
-  const uint32_t framesBefore = FrameCounter;
+  EXPECT_EQ(Demo.SceneStep, 2u);
+  const uint32_t framesBefore = Demo.FrameCounter;
   QvNull().ClearCalls();
 
   Frame(12973);
-  EXPECT_EQ(SceneStep, 0u);
-  EXPECT_EQ(StepStartTime, 12973u);
+  EXPECT_EQ(Demo.SceneStep, 0u);
+  EXPECT_EQ(Demo.StepStartTime, 12973u);
   EXPECT_EQ(Engine->UpdateProc, &Part2Update);
   EXPECT_EQ(Engine->RenderProc, &Part2Render);
-  EXPECT_EQ(CurrentPart, 1) << "the second scene starts in the next frame";
-  EXPECT_EQ(FrameCounter, framesBefore) << "no frame was begun or ended";
+  EXPECT_EQ(Demo.CurrentPart, 1) << "the second scene starts in the next frame";
+  EXPECT_EQ(Demo.FrameCounter, framesBefore) << "no frame was begun or ended";
   EXPECT_EQ(QvNull().CountCalls("Clear"), 0);
   EXPECT_EQ(QvNull().CountCalls("DrawPrimitive") + QvNull().CountCalls("DrawPrimitiveUP") +
                 QvNull().CountCalls("DrawIndexedPrimitive"),
@@ -315,7 +304,7 @@ TEST_F(Part1Test, FadeFromBlackRoundsHalvesToEven) {
   };
   for (const auto& [t, alpha] : cases) {
     Frame(t);
-    EXPECT_EQ(FadeSprite->Alpha, alpha) << "t = " << t;
+    EXPECT_EQ(Demo.FadeSprite->Alpha, alpha) << "t = " << t;
   }
 }
 
@@ -324,7 +313,7 @@ TEST_F(Part1Test, FadeSpriteIsDrawnOnlyWhileItHasAlpha) {
   for (const auto& [t, draws] : cases) {
     QvNull().ClearCalls();
     Frame(t);
-    EXPECT_EQ(Draws(FadeSprite), draws) << "t = " << t;
+    EXPECT_EQ(Draws(Demo.FadeSprite), draws) << "t = " << t;
   }
 }
 
@@ -338,8 +327,8 @@ TEST_F(Part1Test, FlashRisesOverTwoAndAHalfSecondsOfStepTwo) {
   for (const auto& [s, alpha] : cases) {
     QvNull().ClearCalls();
     Frame(9730 + s);
-    EXPECT_EQ(FlashSprite->Alpha, alpha) << "s = " << s;
-    EXPECT_EQ(Draws(FlashSprite), alpha > 0 ? 1 : 0) << "s = " << s;
+    EXPECT_EQ(Demo.FlashSprite->Alpha, alpha) << "s = " << s;
+    EXPECT_EQ(Draws(Demo.FlashSprite), alpha > 0 ? 1 : 0) << "s = " << s;
   }
 }
 
@@ -349,8 +338,8 @@ TEST_F(Part1Test, StrobeAtSixtyFramesPerSecond) {
   uint32_t k = 0;
   for (; k < 672; k += 12) Frame(at(k));  // every 200 ms up to 11200
   for (; at(k) <= 11350; ++k) Frame(at(k));
-  EXPECT_EQ(FadeSprite->Alpha, 0) << "no strobe up to t = 11350";
-  EXPECT_EQ(part1::BlinkStart, 0u);
+  EXPECT_EQ(Demo.FadeSprite->Alpha, 0) << "no strobe up to t = 11350";
+  EXPECT_EQ(Demo.Part1.BlinkStart, 0u);
 
   // From t = 11366: black while less than 40 ms into a cycle; a new cycle starts in the
   // first frame more than 80 ms into one.
@@ -359,8 +348,8 @@ TEST_F(Part1Test, StrobeAtSixtyFramesPerSecond) {
   for (size_t i = 0; i < expected.size(); ++i, ++k) {
     QvNull().ClearCalls();
     Frame(at(k));
-    seen += FadeSprite->Alpha == 255 ? 'B' : FadeSprite->Alpha == 0 ? 'C' : '?';
-    EXPECT_EQ(Draws(FadeSprite), FadeSprite->Alpha > 0 ? 1 : 0) << "t = " << at(k);
+    seen += Demo.FadeSprite->Alpha == 255 ? 'B' : Demo.FadeSprite->Alpha == 0 ? 'C' : '?';
+    EXPECT_EQ(Draws(Demo.FadeSprite), Demo.FadeSprite->Alpha > 0 ? 1 : 0) << "t = " << at(k);
   }
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(at(682), 11366u);
@@ -369,8 +358,8 @@ TEST_F(Part1Test, StrobeAtSixtyFramesPerSecond) {
 TEST_F(Part1Test, TitlePulseRisesIn170AndFallsIn212AndAHalf) {
   Frame(0);
   Frame(6485);
-  EXPECT_EQ(part1::TitleSprite->Alpha, 0);
-  EXPECT_TRUE(part1::PulseDown) << "no pulse up to t = 6485";
+  EXPECT_EQ(Demo.Part1.TitleSprite->Alpha, 0);
+  EXPECT_TRUE(Demo.Part1.PulseDown) << "no pulse up to t = 6485";
   // t -> title alpha at 1 ms frames from 6486.
   const std::vector<std::pair<uint32_t, uint8_t>> cases = {
       {6486, 0},    // first pulse frame: falls below 0 at once and starts a rise
@@ -390,13 +379,13 @@ TEST_F(Part1Test, TitlePulseRisesIn170AndFallsIn212AndAHalf) {
     QvNull().ClearCalls();
     Frame(t);
     if (next < cases.size() && cases[next].first == t) {
-      EXPECT_EQ(part1::TitleSprite->Alpha, cases[next].second) << "t = " << t;
+      EXPECT_EQ(Demo.Part1.TitleSprite->Alpha, cases[next].second) << "t = " << t;
       ++next;
     }
   }
   EXPECT_EQ(next, cases.size());
-  EXPECT_FALSE(part1::PulseDown);
-  EXPECT_EQ(part1::PulseStart, 6870u);
+  EXPECT_FALSE(Demo.Part1.PulseDown);
+  EXPECT_EQ(Demo.Part1.PulseStart, 6870u);
 }
 
 TEST_F(Part1Test, TitleIsDrawnOnlyWhileItHasAlpha) {
@@ -405,7 +394,7 @@ TEST_F(Part1Test, TitleIsDrawnOnlyWhileItHasAlpha) {
   for (const auto& [t, draws] : cases) {
     QvNull().ClearCalls();
     Frame(t);
-    EXPECT_EQ(Draws(part1::TitleSprite), draws) << "t = " << t;
+    EXPECT_EQ(Draws(Demo.Part1.TitleSprite), draws) << "t = " << t;
   }
 }
 
@@ -417,18 +406,18 @@ TEST_F(Part1Test, DropsCatchUpOnePerFrameAfterALongFrame) {
   };
   for (const auto& [t, timer] : cases) {
     Frame(t);
-    EXPECT_EQ(part1::WaterTimer, timer) << "t = " << t;
+    EXPECT_EQ(Demo.Part1.WaterTimer, timer) << "t = " << t;
   }
 }
 
 TEST_F(Part1Test, EachDropPushesTheWaterDownAtOneCell) {
   Frame(0);
   Frame(5);  // within 10 ms: the water does not step
-  const float before = WaterEffect->Water->Cells[31 * 64 + 31].Velocity;
-  WaterEffect->LastTime = 1000;  // keep the water from stepping in the next frame
+  const float before = Demo.WaterEffect->Water->Cells[31 * 64 + 31].Velocity;
+  Demo.WaterEffect->LastTime = 1000;  // keep the water from stepping in the next frame
   Frame(1005);
-  EXPECT_EQ(part1::WaterTimer, 900u);
-  EXPECT_FLOAT_EQ(WaterEffect->Water->Cells[31 * 64 + 31].Velocity, before - 0.25f);
+  EXPECT_EQ(Demo.Part1.WaterTimer, 900u);
+  EXPECT_FLOAT_EQ(Demo.WaterEffect->Water->Cells[31 * 64 + 31].Velocity, before - 0.25f);
 }
 
 TEST_F(Part1Test, RenderDrawsTheSceneBetweenFrameBeginAndEnd) {
@@ -440,35 +429,36 @@ TEST_F(Part1Test, RenderDrawsTheSceneBetweenFrameBeginAndEnd) {
   EXPECT_EQ(clears[0].flags, DWORD{D3DCLEAR_ZBUFFER}) << "BeginFrame clears depth first";
   EXPECT_EQ(clears[1].flags, DWORD{D3DCLEAR_TARGET});
   EXPECT_EQ(clears[1].color, D3DCOLOR{0xFF000000});
-  EXPECT_EQ(Draws(BarSprite), 2) << "both letterbox bars";
-  EXPECT_EQ(FrameCounter, 2u);
+  EXPECT_EQ(Draws(Demo.BarSprite), 2) << "both letterbox bars";
+  EXPECT_EQ(Demo.FrameCounter, 2u);
   EXPECT_EQ(RenderState(D3DRS_FOGENABLE), FALSE);
   EXPECT_EQ(RenderState(D3DRS_ZENABLE), TRUE);
   EXPECT_EQ(RenderState(D3DRS_ZWRITEENABLE), TRUE);
-  EXPECT_FLOAT_EQ(BoxSet->Alpha, 1.0f);
-  EXPECT_FLOAT_EQ(BoxSet->Position.y, -1.0f);
+  EXPECT_FLOAT_EQ(Demo.BoxSet->Alpha, 1.0f);
+  EXPECT_FLOAT_EQ(Demo.BoxSet->Position.y, -1.0f);
   // The bar twice (faint copy and bar) plus the water's passes.
   EXPECT_GE(QvNull().CountCalls("DrawPrimitive"), 12);
 }
 
 TEST_F(Part1Test, RenderOfAnotherSceneDrawsNothing) {
-  CurrentPart = 2;
+  Demo.CurrentPart = 2;
   QvNull().ClearCalls();
   Part1Render(16);
   EXPECT_TRUE(QvNull().Calls().empty());
-  EXPECT_EQ(FrameCounter, 0u);
+  EXPECT_EQ(Demo.FrameCounter, 0u);
 }
 
 // --- freeing and missing data ------------------------------------------------------------
 
 TEST_F(Part1Test, FreeEmptiesEverySlotAndIsSafeTwice) {
   Part1Free();
-  for (TzelSprite* slot : {BarSprite, FadeSprite, FlashSprite, part1::TitleSprite, BarcodeSprite, GroupLogoSprite,
-                           EventLogoSprite, CreditSprite1, CreditSprite2, CreditSprite3})
+  for (TzelSprite* slot :
+       {Demo.BarSprite, Demo.FadeSprite, Demo.FlashSprite, Demo.Part1.TitleSprite, Demo.BarcodeSprite,
+        Demo.GroupLogoSprite, Demo.EventLogoSprite, Demo.CreditSprite1, Demo.CreditSprite2, Demo.CreditSprite3})
     EXPECT_EQ(slot, nullptr);
-  EXPECT_EQ(BoxSet, nullptr);
-  EXPECT_EQ(WaterEffect, nullptr);
-  EXPECT_EQ(WaterCubeData, nullptr);
+  EXPECT_EQ(Demo.BoxSet, nullptr);
+  EXPECT_EQ(Demo.WaterEffect, nullptr);
+  EXPECT_EQ(Demo.WaterCubeData, nullptr);
   Part1Free();  // and once more in TearDown
 }
 
@@ -480,39 +470,37 @@ class Part1MissingDataTest : public Part1Test {
 TEST_F(Part1MissingDataTest, FreeAcceptsObjectsNeverCreated) {
   SceneTest::SetUp();
   Part1Free();
-  EXPECT_EQ(BoxSet, nullptr);
+  EXPECT_EQ(Demo.BoxSet, nullptr);
 }
 
 TEST_F(Part1MissingDataTest, MissingWaterEntriesLeaveAWaterThatDrawsNothing) {
   Start(800, 600, {"WaterCube", "WaterFX"});
-  ResetUnit();
   Part1Init();
-  ASSERT_NE(WaterEffect, nullptr);
-  EXPECT_EQ(WaterEffect->Effect, nullptr);
-  EXPECT_EQ(WaterEffect->CubeTexture, nullptr);
+  ASSERT_NE(Demo.WaterEffect, nullptr);
+  EXPECT_EQ(Demo.WaterEffect->Effect, nullptr);
+  EXPECT_EQ(Demo.WaterEffect->CubeTexture, nullptr);
   Install(Part1Update, Part1Render);
   Frame(0);
   Frame(1000);
-  EXPECT_EQ(part1::WaterTimer, 900u);
-  EXPECT_EQ(FrameCounter, 2u);
+  EXPECT_EQ(Demo.Part1.WaterTimer, 900u);
+  EXPECT_EQ(Demo.FrameCounter, 2u);
 }
 
 TEST_F(Part1MissingDataTest, WithoutAnArchiveEverySpriteIsEmptyAndTheSceneStillRuns) {
   SceneTest::SetUp();
   CloseArchive();
-  ResetUnit();
   Part1Init();
-  ASSERT_NE(part1::TitleSprite, nullptr);
-  EXPECT_EQ(part1::TitleSprite->Texture, nullptr);
-  EXPECT_FALSE(part1::TitleSprite->Ok);
-  EXPECT_NE(BarSprite->Texture, nullptr) << "blank sprites need no data";
+  ASSERT_NE(Demo.Part1.TitleSprite, nullptr);
+  EXPECT_EQ(Demo.Part1.TitleSprite->Texture, nullptr);
+  EXPECT_FALSE(Demo.Part1.TitleSprite->Ok);
+  EXPECT_NE(Demo.BarSprite->Texture, nullptr) << "blank sprites need no data";
   Install(Part1Update, Part1Render);
   Frame(0);
   Frame(6600);
   Frame(9730);
   Frame(11400);
-  EXPECT_EQ(SceneStep, 2u);
-  EXPECT_EQ(FrameCounter, 4u);
+  EXPECT_EQ(Demo.SceneStep, 2u);
+  EXPECT_EQ(Demo.FrameCounter, 4u);
 }
 
 }  // namespace

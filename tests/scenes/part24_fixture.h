@@ -22,10 +22,10 @@ class BarSceneTest : public SceneTest {
 
   void SetUp() override {
     SceneTest::SetUp();
-    FlashSprite = FilledSprite(800, 600, 255, 0);
-    FadeSprite = FilledSprite(800, 600, 0, 0);
-    CreditSprite1 = FilledSprite(scenes::CreditWidth, scenes::CreditHeight, 128, 255);
-    CreditSprite2 = FilledSprite(scenes::CreditWidth, scenes::CreditHeight, 128, 255);
+    Demo.FlashSprite = FilledSprite(800, 600, 255, 0);
+    Demo.FadeSprite = FilledSprite(800, 600, 0, 0);
+    Demo.CreditSprite1 = FilledSprite(scenes::CreditWidth, scenes::CreditHeight, 128, 255);
+    Demo.CreditSprite2 = FilledSprite(scenes::CreditWidth, scenes::CreditHeight, 128, 255);
     Part2Init();
     Part4Init();
   }
@@ -33,14 +33,15 @@ class BarSceneTest : public SceneTest {
   void TearDown() override {
     Part4Free();
     Part2Free();
-    for (TzelSprite** slot : {&FlashSprite, &FadeSprite, &CreditSprite1, &CreditSprite2}) FreeAndNil(*slot);
+    for (TzelSprite** slot : {&Demo.FlashSprite, &Demo.FadeSprite, &Demo.CreditSprite1, &Demo.CreditSprite2})
+      FreeAndNil(*slot);
     SceneTest::TearDown();
   }
 
   // The scene pair installed as the previous scene leaves it, demo clock just before Begin.
   void Enter(TFrameProc update, TFrameProc render, int32_t previousPart) {
     Install(update, render);
-    CurrentPart = previousPart;
+    Demo.CurrentPart = previousPart;
     Engine->DemoTime = Begin - 16;
   }
 
@@ -65,7 +66,7 @@ class BarSceneTest : public SceneTest {
   static uint32_t NextRandom(uint32_t state, uint32_t n) { return qvtest::ProgramRandom::NextBelow(state, n); }
 
   // 'B' for a frame showing the black strobe, '-' otherwise.
-  static char StrobeMark() { return FadeSprite->Alpha == 255 ? 'B' : (FadeSprite->Alpha == 0 ? '-' : '?'); }
+  static char StrobeMark() { return Demo.FadeSprite->Alpha == 255 ? 'B' : (Demo.FadeSprite->Alpha == 0 ? '-' : '?'); }
 
  private:
   TzelSprite* FilledSprite(int32_t width, int32_t height, uint8_t grey, uint8_t alpha) {
@@ -85,10 +86,10 @@ struct SecondScene {
   static constexpr int PreviousPart = 1;
   static void Update(uint32_t ft) { Part2Update(ft); }
   static void Render(uint32_t ft) { Part2Render(ft); }
-  static auto& Slots() { return part2::BarSlots; }
-  static uint32_t& LastSpawnTime() { return part2::LastSpawnTime; }
-  static uint32_t& LastShakeTime() { return part2::LastShakeTime; }
-  static uint32_t& StrobeTime() { return part2::StrobeTime; }
+  static auto& Slots() { return Demo.Part2.Stream.BarSlots; }
+  static uint32_t& LastSpawnTime() { return Demo.Part2.Stream.LastSpawnTime; }
+  static uint32_t& LastShakeTime() { return Demo.Part2.Stream.LastShakeTime; }
+  static uint32_t& StrobeTime() { return Demo.Part2.StrobeTime; }
   static float SeedZ(int slot) { return static_cast<float>(70 - 7 * (slot - 1)); }
   static constexpr uint32_t StrobeStepStart = 11351;  // the first strobe step begins here
 };
@@ -98,10 +99,10 @@ struct FourthScene {
   static constexpr int PreviousPart = 3;
   static void Update(uint32_t ft) { Part4Update(ft); }
   static void Render(uint32_t ft) { Part4Render(ft); }
-  static auto& Slots() { return part4::BarSlots; }
-  static uint32_t& LastSpawnTime() { return part4::LastSpawnTime; }
-  static uint32_t& LastShakeTime() { return part4::LastShakeTime; }
-  static uint32_t& StrobeTime() { return part4::StrobeTime; }
+  static auto& Slots() { return Demo.Part4.Stream.BarSlots; }
+  static uint32_t& LastSpawnTime() { return Demo.Part4.Stream.LastSpawnTime; }
+  static uint32_t& LastShakeTime() { return Demo.Part4.Stream.LastShakeTime; }
+  static uint32_t& StrobeTime() { return Demo.Part4.StrobeTime; }
   static float SeedZ(int slot) { return static_cast<float>(77 - 7 * slot); }
   static constexpr uint32_t StrobeStepStart = 22702;
 };

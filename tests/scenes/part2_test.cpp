@@ -44,7 +44,7 @@ TYPED_TEST(BarStreamTest, StartUpSeedsTenBarsWithTenDrawsOfTheGenerator) {
   this->EnterScene();
   this->Update(0);
 
-  EXPECT_EQ(CurrentPart, TypeParam::Number);
+  EXPECT_EQ(Demo.CurrentPart, TypeParam::Number);
   EXPECT_EQ(RandomState(), this->StateAfter(777, 10)) << "the first frame draws only the ten designs";
   uint32_t state = 777;
   for (int i = 1; i <= 10; ++i) {
@@ -128,7 +128,7 @@ TYPED_TEST(BarStreamTest, ABarIsTurnedOverWhenTheFirstDrawIsFour) {
     SCOPED_TRACE(four);
     uint32_t seed = 1;
     while ((this->NextRandom(seed, 10) == 4) != four) ++seed;
-    SceneStep = 0;
+    Demo.SceneStep = 0;
     this->EnterScene();
     this->Update(0);
     TypeParam::LastShakeTime() = this->Begin + 141;
@@ -220,11 +220,11 @@ TYPED_TEST(BarStreamTest, StrobePeriodsAreBlackFor40msAndEndPast80ms) {
 
 TYPED_TEST(BarStreamTest, RenderOfThePreviousScenesLastFrameDrawsNothing) {
   this->EnterScene();
-  const uint32_t frames = FrameCounter;
+  const uint32_t frames = Demo.FrameCounter;
   QvNull().ClearCalls();
   Engine->RenderProc(16);
   EXPECT_TRUE(QvNull().Calls().empty()) << QvNull().Calls().front().ToString();
-  EXPECT_EQ(FrameCounter, frames);
+  EXPECT_EQ(Demo.FrameCounter, frames);
 }
 
 TYPED_TEST(BarStreamTest, RowsAreDrawnThreeAbreastThenNinetyFiveFogLayers) {
@@ -252,7 +252,7 @@ TYPED_TEST(BarStreamTest, RowsAreDrawnThreeAbreastThenNinetyFiveFogLayers) {
     EXPECT_FLOAT_EQ(layer.y, -2.0f);
     EXPECT_FLOAT_EQ(layer.z, static_cast<float>(95 - 3 * n)) << n;
   }
-  EXPECT_EQ(BarFront->Texture.Get(), WrapperTexture(TypeParam::Slots()[10].TextureIndex));
+  EXPECT_EQ(Demo.BarFront->Texture.Get(), WrapperTexture(TypeParam::Slots()[10].TextureIndex));
 
   // 2700 ms later every layer has come 10 units closer.
   QvNull().ClearCalls();
@@ -261,7 +261,7 @@ TYPED_TEST(BarStreamTest, RowsAreDrawnThreeAbreastThenNinetyFiveFogLayers) {
   ASSERT_GE(later.size(), size_t{95});
   EXPECT_FLOAT_EQ(later[later.size() - 95].z, -200.0f);
   EXPECT_FLOAT_EQ(later.back().z, 82.0f);
-  EXPECT_NEAR(FogPlane->Rotation.z, this->Radians(1.0f) - (this->Begin + 2700) / 20000.0, 1e-6);
+  EXPECT_NEAR(Demo.FogPlane->Rotation.z, this->Radians(1.0f) - (this->Begin + 2700) / 20000.0, 1e-6);
 }
 
 TYPED_TEST(BarStreamTest, FogLayersShareStatesSetOnceAndPutTheirStatesBack) {
@@ -318,16 +318,19 @@ TEST_F(SecondSceneTest, InitBuildsTheSixPanelBarAndTheFogPlane) {
     float pitch, yaw;  // degrees
   };
   const Panel panels[] = {
-      {5, 9, WrapperFrontTexture, {0, 0, -0.28125f}, 0, 0},   {5, 9, WrapperBackTexture, {0, 0, 0.28125f}, 0, 180},
-      {0.5625f, 9, WrapperSideTexture, {-2.5f, 0, 0}, 0, 90}, {0.5625f, 9, WrapperSideTexture, {2.5f, 0, 0}, 0, 270},
-      {5, 0.5625f, WrapperTopTexture, {0, 4.5f, 0}, 90, 0},   {5, 0.5625f, WrapperTopTexture, {0, -4.5f, 0}, 270, 0},
+      {5, 9, Demo.WrapperFrontTexture, {0, 0, -0.28125f}, 0, 0},
+      {5, 9, Demo.WrapperBackTexture, {0, 0, 0.28125f}, 0, 180},
+      {0.5625f, 9, Demo.WrapperSideTexture, {-2.5f, 0, 0}, 0, 90},
+      {0.5625f, 9, Demo.WrapperSideTexture, {2.5f, 0, 0}, 0, 270},
+      {5, 0.5625f, Demo.WrapperTopTexture, {0, 4.5f, 0}, 90, 0},
+      {5, 0.5625f, Demo.WrapperTopTexture, {0, -4.5f, 0}, 270, 0},
   };
-  ASSERT_NE(BarSet, nullptr);
-  ASSERT_EQ(BarSet->Items.size(), 6u);
-  EXPECT_EQ(BarFront, BarSet->Items[0]);
+  ASSERT_NE(Demo.BarSet, nullptr);
+  ASSERT_EQ(Demo.BarSet->Items.size(), 6u);
+  EXPECT_EQ(Demo.BarFront, Demo.BarSet->Items[0]);
   for (size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    const TdroObject* object = BarSet->Items[i];
+    const TdroObject* object = Demo.BarSet->Items[i];
     const Panel& want = panels[i];
     ASSERT_NE(want.texture, nullptr);
     EXPECT_EQ(object->Texture.Get(), want.texture);
@@ -341,25 +344,25 @@ TEST_F(SecondSceneTest, InitBuildsTheSixPanelBarAndTheFogPlane) {
     EXPECT_FLOAT_EQ(object->Rotation.x, Radians(want.pitch));
     EXPECT_FLOAT_EQ(object->Rotation.y, Radians(want.yaw));
   }
-  EXPECT_FLOAT_EQ(BarSet->Rotation.x, Radians(90));
-  EXPECT_FLOAT_EQ(BarSet->Rotation.y, Radians(90));
-  EXPECT_EQ(BarSet->Position, D3DXVECTOR3(0, -1, 0));
+  EXPECT_FLOAT_EQ(Demo.BarSet->Rotation.x, Radians(90));
+  EXPECT_FLOAT_EQ(Demo.BarSet->Rotation.y, Radians(90));
+  EXPECT_EQ(Demo.BarSet->Position, D3DXVECTOR3(0, -1, 0));
 
-  ASSERT_NE(FogPlane, nullptr);
-  EXPECT_EQ(FogPlane->Texture.Get(), FogTexture);
-  EXPECT_TRUE(FogPlane->Textured);
-  EXPECT_FALSE(FogPlane->StretchTexture);
-  EXPECT_EQ(FogPlane->CullMode, DWORD{D3DCULL_NONE});
-  EXPECT_FLOAT_EQ(FogPlane->Dimensions[0], 30.0f);
-  EXPECT_EQ(FogPlane->PrimitiveCount, 2);
+  ASSERT_NE(Demo.FogPlane, nullptr);
+  EXPECT_EQ(Demo.FogPlane->Texture.Get(), Demo.FogTexture);
+  EXPECT_TRUE(Demo.FogPlane->Textured);
+  EXPECT_FALSE(Demo.FogPlane->StretchTexture);
+  EXPECT_EQ(Demo.FogPlane->CullMode, DWORD{D3DCULL_NONE});
+  EXPECT_FLOAT_EQ(Demo.FogPlane->Dimensions[0], 30.0f);
+  EXPECT_EQ(Demo.FogPlane->PrimitiveCount, 2);
 }
 
 TEST_F(SecondSceneTest, FreeReleasesTheSharedObjectsAndMayRunAgain) {
   const int buffers = QvNull().Live(QvNullKind::VertexBuffer);
   Part2Free();
-  EXPECT_EQ(BarSet, nullptr);
-  EXPECT_EQ(BarFront, nullptr);
-  EXPECT_EQ(FogPlane, nullptr);
+  EXPECT_EQ(Demo.BarSet, nullptr);
+  EXPECT_EQ(Demo.BarFront, nullptr);
+  EXPECT_EQ(Demo.FogPlane, nullptr);
   EXPECT_EQ(QvNull().Live(QvNullKind::VertexBuffer), buffers - 7) << "six panels and the fog plane";
   Part2Free();  // nothing left to free
   EXPECT_EQ(QvNull().ExtraReleases(), 0);
@@ -369,11 +372,11 @@ TEST_F(SecondSceneTest, StartUpSetsCameraFogLightAndBlur) {
   EnterScene();
   Update(0);
   TzelD3D* d3d = Engine->D3D;
-  EXPECT_EQ(SceneStep, 1u);
-  EXPECT_EQ(SceneStartTime, Begin);
-  EXPECT_EQ(StepStartTime, Begin);
-  EXPECT_EQ(part2::LastSpawnTime, Begin);
-  EXPECT_EQ(part2::LastShakeTime, Begin);
+  EXPECT_EQ(Demo.SceneStep, 1u);
+  EXPECT_EQ(Demo.SceneStartTime, Begin);
+  EXPECT_EQ(Demo.StepStartTime, Begin);
+  EXPECT_EQ(Demo.Part2.Stream.LastSpawnTime, Begin);
+  EXPECT_EQ(Demo.Part2.Stream.LastShakeTime, Begin);
   EXPECT_EQ(D3DXVECTOR3(d3d->CameraX, d3d->CameraY, d3d->CameraZ), D3DXVECTOR3(0, 0, -10));
   EXPECT_FLOAT_EQ(d3d->CameraPitch, Radians(350));
   EXPECT_FLOAT_EQ(d3d->CameraYaw, Radians(20));
@@ -382,25 +385,25 @@ TEST_F(SecondSceneTest, StartUpSetsCameraFogLightAndBlur) {
   EXPECT_EQ(RenderState(D3DRS_FOGEND), TzelD3D::FloatBits(60.0f));
   EXPECT_EQ(RenderState(D3DRS_FOGCOLOR), 0xFF000000u);
   EXPECT_EQ(RenderState(D3DRS_AMBIENT), 0x00FFFFFFu);
-  EXPECT_FLOAT_EQ(Lights[0].Diffuse.r, 0.5f);
-  EXPECT_FLOAT_EQ(Lights[0].Range, 100.0f);
-  const D3DVECTOR& dir = Lights[0].Direction;
+  EXPECT_FLOAT_EQ(Demo.Lights[0].Diffuse.r, 0.5f);
+  EXPECT_FLOAT_EQ(Demo.Lights[0].Range, 100.0f);
+  const D3DVECTOR& dir = Demo.Lights[0].Direction;
   EXPECT_NEAR(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z, 1.0f, 1e-6);
   EXPECT_NEAR(dir.y / dir.x, -0.7f / std::cos(Radians(30)), 1e-5);
-  EXPECT_EQ(PostEffectMode, 1);
-  EXPECT_FLOAT_EQ(BlurLevel, 4.0f);
-  EXPECT_EQ(FadeSprite->Alpha, 0);
+  EXPECT_EQ(Demo.PostEffectMode, 1);
+  EXPECT_FLOAT_EQ(Demo.BlurLevel, 4.0f);
+  EXPECT_EQ(Demo.FadeSprite->Alpha, 0);
 }
 
 
 TEST_F(SecondSceneTest, TheHandOverFrameDrawsNothing) {
   EnterScene();
   UpdateAt60(0, 25946);
-  const uint32_t frames = FrameCounter;
+  const uint32_t frames = Demo.FrameCounter;
   QvNull().ClearCalls();
   Frame(Begin + 25946);
-  EXPECT_EQ(SceneStep, 0u);
-  EXPECT_EQ(FrameCounter, frames);
+  EXPECT_EQ(Demo.SceneStep, 0u);
+  EXPECT_EQ(Demo.FrameCounter, frames);
   EXPECT_EQ(CountCalls("Clear"), 0);
   EXPECT_EQ(CountCalls("DrawPrimitive") + CountCalls("DrawPrimitiveUP"), 0);
 }
@@ -415,7 +418,7 @@ TEST_F(SecondSceneTest, StartFlashFadesOutWithinHalfASecondRoundingTiesToEven) {
   EnterScene();
   for (const Case& c : cases) {
     Update(c.t);
-    EXPECT_EQ(FlashSprite->Alpha, c.alpha) << c.t;
+    EXPECT_EQ(Demo.FlashSprite->Alpha, c.alpha) << c.t;
   }
 }
 
@@ -426,10 +429,10 @@ TEST_F(SecondSceneTest, CreditPicturesFadeOutOverTheirSteps) {
     uint8_t alpha;
   };
   // A frame at exactly t = 12973 starts the third step.
-  const Case cases[] = {{0, &CreditSprite1, 255},          {8, &CreditSprite1, 254},
-                        {1500, &CreditSprite1, 155},       {3825, &CreditSprite1, 0},
-                        {6000, &CreditSprite1, 0},         {12973 + 16, &CreditSprite2, 254},
-                        {12973 + 1500, &CreditSprite2, 155}, {12973 + 4000, &CreditSprite2, 0}};
+  const Case cases[] = {{0, &Demo.CreditSprite1, 255},          {8, &Demo.CreditSprite1, 254},
+                        {1500, &Demo.CreditSprite1, 155},       {3825, &Demo.CreditSprite1, 0},
+                        {6000, &Demo.CreditSprite1, 0},         {12973 + 16, &Demo.CreditSprite2, 254},
+                        {12973 + 1500, &Demo.CreditSprite2, 155}, {12973 + 4000, &Demo.CreditSprite2, 0}};
   EnterScene();
   uint32_t from = 0;
   for (const Case& c : cases) {
@@ -437,7 +440,7 @@ TEST_F(SecondSceneTest, CreditPicturesFadeOutOverTheirSteps) {
     if (from < 12973 && c.t > 12973) {
       UpdateAt60(from, 12973);
       Update(12973);
-      ASSERT_EQ(SceneStep, 3u);
+      ASSERT_EQ(Demo.SceneStep, 3u);
       from = 12974;
     }
     UpdateAt60(from, c.t);
@@ -445,10 +448,10 @@ TEST_F(SecondSceneTest, CreditPicturesFadeOutOverTheirSteps) {
     Frame(Begin + c.t);
     EXPECT_EQ((*c.credit)->Alpha, c.alpha);
     EXPECT_EQ(Draws(*c.credit), 1) << "drawn even when faded out";
-    EXPECT_EQ(Draws(CreditSprite1) + Draws(CreditSprite2), 1);
+    EXPECT_EQ(Draws(Demo.CreditSprite1) + Draws(Demo.CreditSprite2), 1);
     from = c.t + 16;
   }
-  EXPECT_EQ(CreditSprite1->Alpha, 0) << "the first credit is left alone in the third step";
+  EXPECT_EQ(Demo.CreditSprite1->Alpha, 0) << "the first credit is left alone in the third step";
 }
 
 TEST_F(SecondSceneTest, BlackStrobeAtSixtyFramesPerSecondInStepsTwoAndFour) {
@@ -464,17 +467,17 @@ TEST_F(SecondSceneTest, BlackStrobeAtSixtyFramesPerSecondInStepsTwoAndFour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     for (; At60(0, k) < c.from; ++k) {
-      const uint32_t step = SceneStep;
+      const uint32_t step = Demo.SceneStep;
       Update(At60(0, k));
       if (step == 3) {
-        EXPECT_EQ(FadeSprite->Alpha, 0);
-        EXPECT_EQ(part2::StrobeTime, 0u);
+        EXPECT_EQ(Demo.FadeSprite->Alpha, 0);
+        EXPECT_EQ(Demo.Part2.StrobeTime, 0u);
       }
     }
     std::string pattern;
     for (int i = 0; i < 20; ++i, ++k) {
       Update(At60(0, k));
-      EXPECT_EQ(SceneStep, c.step);
+      EXPECT_EQ(Demo.SceneStep, c.step);
       pattern += StrobeMark();
     }
     EXPECT_EQ(pattern, "BBB---BB---BB---BB--");
@@ -499,23 +502,23 @@ TEST_F(SecondSceneTest, BeatFlashesEvery811msFrom405msIntoTheThirdStep) {
   EnterScene();
   UpdateAt60(0, 12973);
   Update(12973);
-  ASSERT_EQ(SceneStep, 3u);
+  ASSERT_EQ(Demo.SceneStep, 3u);
   const uint32_t stepStart = Begin + 12973;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.s);
     Update(12973 + c.s);
-    EXPECT_EQ(part2::BeatTime, stepStart + c.beat);
-    EXPECT_EQ(part2::FirstBeat, c.firstBeat);
-    EXPECT_EQ(FlashSprite->Alpha, c.flash);
+    EXPECT_EQ(Demo.Part2.BeatTime, stepStart + c.beat);
+    EXPECT_EQ(Demo.Part2.FirstBeat, c.firstBeat);
+    EXPECT_EQ(Demo.FlashSprite->Alpha, c.flash);
   }
   // The beat keeps its grid through the strobe of the fourth step.
   UpdateAt60(12973 + 3017, 25900);
-  ASSERT_EQ(SceneStep, 4u);
+  ASSERT_EQ(Demo.SceneStep, 4u);
   const uint32_t now = Engine->DemoTime;
-  EXPECT_EQ((part2::BeatTime - (stepStart + 405)) % 811, 0u);
-  EXPECT_LT(now - part2::BeatTime, 811u);
-  const int32_t since = static_cast<int32_t>(now - part2::BeatTime);
-  EXPECT_EQ(FlashSprite->Alpha, since >= 255 ? 0 : 255 - since);
+  EXPECT_EQ((Demo.Part2.BeatTime - (stepStart + 405)) % 811, 0u);
+  EXPECT_LT(now - Demo.Part2.BeatTime, 811u);
+  const int32_t since = static_cast<int32_t>(now - Demo.Part2.BeatTime);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, since >= 255 ? 0 : 255 - since);
 }
 
 TEST_F(SecondSceneTest, CameraRollsFromFortyDegreesBy005RadianPerSecond) {

@@ -25,16 +25,16 @@ class Part3Test : public SceneTest {
 
   void SetUp() override {
     SceneTest::SetUp();
-    FlashSprite = FilledSprite(800, 600, 255, 0);
-    FadeSprite = FilledSprite(800, 600, 0, 0);
-    CreditSprite3 = FilledSprite(scenes::CreditWidth, scenes::CreditHeight, 128, 255);
+    Demo.FlashSprite = FilledSprite(800, 600, 255, 0);
+    Demo.FadeSprite = FilledSprite(800, 600, 0, 0);
+    Demo.CreditSprite3 = FilledSprite(scenes::CreditWidth, scenes::CreditHeight, 128, 255);
     ParticleClock = 0.0f;
     Part2Init();
     Part3Init();
     Part4Init();
     // As the second scene leaves it: this scene's pair installed, its start-up not yet run.
     Install(Part3Update, Part3Render);
-    CurrentPart = 2;
+    Demo.CurrentPart = 2;
     Engine->DemoTime = Begin - 16;
   }
 
@@ -42,7 +42,7 @@ class Part3Test : public SceneTest {
     Part4Free();
     Part3Free();
     Part2Free();
-    for (TzelSprite** slot : {&FlashSprite, &FadeSprite, &CreditSprite3}) FreeAndNil(*slot);
+    for (TzelSprite** slot : {&Demo.FlashSprite, &Demo.FadeSprite, &Demo.CreditSprite3}) FreeAndNil(*slot);
     SceneTest::TearDown();
   }
 
@@ -62,7 +62,7 @@ class Part3Test : public SceneTest {
     std::vector<int> bound;
     for (const IQvUnknown* texture : qvtest::TexturesBound(0))
       for (int n = 1; n <= WrapperTextureCount; ++n)
-        if (texture != nullptr && texture == WrapperTextures[static_cast<size_t>(n)]) bound.push_back(n);
+        if (texture != nullptr && texture == Demo.WrapperTextures[static_cast<size_t>(n)]) bound.push_back(n);
     return bound;
   }
 
@@ -72,7 +72,7 @@ class Part3Test : public SceneTest {
   // Live particles emitted by the last fountain update.
   static int EmittedLastUpdate() {
     int n = 0;
-    for (const TParticle* p = part3::Fountain->Live; p; p = p->Next)
+    for (const TParticle* p = Demo.Part3.Fountain->Live; p; p = p->Next)
       if (p->Time0 == ParticleClock) ++n;
     return n;
   }
@@ -92,23 +92,23 @@ class Part3Test : public SceneTest {
 // --- built at load time ------------------------------------------------------------------
 
 TEST_F(Part3Test, InitBuildsAMirrorFloorAndTheFountain) {
-  TdroObject* floor = part3::FloorPlane;
+  TdroObject* floor = Demo.Part3.FloorPlane;
   ASSERT_NE(floor, nullptr);
   EXPECT_EQ(floor->PrimitiveCount, 128);  // 8 x 8 cells of 8 x 8 units
-  EXPECT_EQ(floor->Texture.Get(), FloorTexture);
-  EXPECT_EQ(floor->ReflectionTexture.Get(), EyeTexture);
+  EXPECT_EQ(floor->Texture.Get(), Demo.FloorTexture);
+  EXPECT_EQ(floor->ReflectionTexture.Get(), Demo.EyeTexture);
   EXPECT_TRUE(floor->Textured && floor->Reflective);
   EXPECT_EQ(floor->TexGenMode, static_cast<DWORD>(D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR));
   EXPECT_FLOAT_EQ(floor->Rotation.x, Radians(90.0f));
   EXPECT_FLOAT_EQ(floor->Position.y, -0.2f);
 
-  TzelParticle* fountain = part3::Fountain;
+  TzelParticle* fountain = Demo.Part3.Fountain;
   ASSERT_NE(fountain, nullptr);
   EXPECT_EQ(fountain->Flush, 512u);
   EXPECT_EQ(fountain->Discard, 1024u);
   EXPECT_EQ(fountain->MaxParticles, 200u);
   EXPECT_NE(fountain->VertexBuffer, nullptr);
-  EXPECT_EQ(fountain->Texture, ParticleTexture);
+  EXPECT_EQ(fountain->Texture, Demo.ParticleTexture);
   EXPECT_TRUE(fountain->RandomMirror);
   EXPECT_FLOAT_EQ(fountain->Offset.y, 2.0f);
   EXPECT_FLOAT_EQ(fountain->PointSize, 0.8f);
@@ -118,8 +118,8 @@ TEST_F(Part3Test, InitBuildsAMirrorFloorAndTheFountain) {
 // The twelve bars are the edges of one 4 x 4 x 4 cube: each runs the full length of its
 // axis (overlapping at the corners by half a bar) and sits at two of the ±2 offsets.
 TEST_F(Part3Test, CubeSetIsTwelveEdgesOfOneCubeAroundATranslucentCore) {
-  ASSERT_NE(part3::CubeSet, nullptr);
-  const auto& items = part3::CubeSet->Items;
+  ASSERT_NE(Demo.Part3.CubeSet, nullptr);
+  const auto& items = Demo.Part3.CubeSet->Items;
   ASSERT_EQ(items.size(), 13u);
   const float k = 4.0f / 13.0f;
   std::map<std::string, int> edges;
@@ -144,7 +144,7 @@ TEST_F(Part3Test, CubeSetIsTwelveEdgesOfOneCubeAroundATranslucentCore) {
     EXPECT_EQ(edge->CullMode, static_cast<DWORD>(D3DCULL_CCW));
     EXPECT_TRUE(edge->Reflective);
     EXPECT_FALSE(edge->Textured);
-    EXPECT_EQ(edge->ReflectionTexture.Get(), EyeTexture);
+    EXPECT_EQ(edge->ReflectionTexture.Get(), Demo.EyeTexture);
     EXPECT_FLOAT_EQ(edge->Material.Diffuse.g, 0.3f);  // orange
     EXPECT_FLOAT_EQ(edge->Material.Ambient.r, 1.0f);
     EXPECT_FLOAT_EQ(edge->Material.Diffuse.a, 1.0f);
@@ -156,50 +156,50 @@ TEST_F(Part3Test, CubeSetIsTwelveEdgesOfOneCubeAroundATranslucentCore) {
   EXPECT_FLOAT_EQ(core->Material.Diffuse.a, 0.5f);
   EXPECT_EQ(core->TexGenMode, static_cast<DWORD>(D3DTSS_TCI_SPHEREMAP));
   EXPECT_EQ(core->CullMode, static_cast<DWORD>(D3DCULL_NONE));
-  EXPECT_FLOAT_EQ(part3::CubeSet->Position.y, 2.0f);  // the frame spans y 0 .. 4
+  EXPECT_FLOAT_EQ(Demo.Part3.CubeSet->Position.y, 2.0f);  // the frame spans y 0 .. 4
 }
 
 TEST(Part3FreeTest, FreeAcceptsObjectsThatWereNeverMade) {
-  part3::FloorPlane = nullptr;
-  part3::CubeSet = nullptr;
-  part3::Fountain = nullptr;
+  Demo.Part3.FloorPlane = nullptr;
+  Demo.Part3.CubeSet = nullptr;
+  Demo.Part3.Fountain = nullptr;
   Part3Free();
   Part3Free();
-  EXPECT_EQ(part3::CubeSet, nullptr);
-  EXPECT_EQ(part3::Fountain, nullptr);
+  EXPECT_EQ(Demo.Part3.CubeSet, nullptr);
+  EXPECT_EQ(Demo.Part3.Fountain, nullptr);
 }
 
 // --- hand-overs --------------------------------------------------------------------------
 
 // The frame in which the second scene hands over calls this render callback first.
 TEST_F(Part3Test, RenderBeforeTheStartUpDrawsNothingAndDrawsNoRandomNumbers) {
-  const uint32_t frames = FrameCounter;
+  const uint32_t frames = Demo.FrameCounter;
   const uint32_t state = RandomState();
   QvNull().ClearCalls();
   Part3Render(16);
   EXPECT_TRUE(QvNull().Calls().empty()) << QvNull().Calls().front().ToString();
-  EXPECT_EQ(FrameCounter, frames);
+  EXPECT_EQ(Demo.FrameCounter, frames);
   EXPECT_EQ(RandomState(), state);
   EXPECT_EQ(ParticleClock, 0.0f);
 }
 
 TEST_F(Part3Test, FirstFrameRunsStartUpAndStepOneTogether) {
   At(0);
-  EXPECT_EQ(CurrentPart, 3);
-  EXPECT_EQ(SceneStep, 1u);
-  EXPECT_EQ(SceneStartTime, Begin);
-  EXPECT_EQ(PostEffectMode, 1);
-  EXPECT_EQ(FlashSprite->Alpha, 255);  // fully white at once
-  EXPECT_EQ(FadeSprite->Alpha, 0);
+  EXPECT_EQ(Demo.CurrentPart, 3);
+  EXPECT_EQ(Demo.SceneStep, 1u);
+  EXPECT_EQ(Demo.SceneStartTime, Begin);
+  EXPECT_EQ(Demo.PostEffectMode, 1);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, 255);  // fully white at once
+  EXPECT_EQ(Demo.FadeSprite->Alpha, 0);
   TzelD3D* d3d = Engine->D3D;
   EXPECT_FLOAT_EQ(d3d->CameraZ, -6.5f);  // the start-up's -11 is never seen
   EXPECT_FLOAT_EQ(d3d->CameraX, 1.0f);
   EXPECT_FLOAT_EQ(d3d->CameraY, 2.5f);
-  EXPECT_FLOAT_EQ(BarFront->Scale.x, 0.3f);
-  EXPECT_FLOAT_EQ(BarSet->Position.y, 1.0f);
-  EXPECT_FLOAT_EQ(BarSet->Rotation.z, Radians(270.0f));
-  EXPECT_FLOAT_EQ(BarSet->Alpha, 1.0f);
-  EXPECT_EQ(FrameCounter, 1u);
+  EXPECT_FLOAT_EQ(Demo.BarFront->Scale.x, 0.3f);
+  EXPECT_FLOAT_EQ(Demo.BarSet->Position.y, 1.0f);
+  EXPECT_FLOAT_EQ(Demo.BarSet->Rotation.z, Radians(270.0f));
+  EXPECT_FLOAT_EQ(Demo.BarSet->Alpha, 1.0f);
+  EXPECT_EQ(Demo.FrameCounter, 1u);
   // Fog only while this scene draws; depth back on after the reflection pass.
   EXPECT_EQ(RenderState(D3DRS_FOGENABLE), static_cast<DWORD>(FALSE));
   EXPECT_EQ(RenderState(D3DRS_ZENABLE), static_cast<DWORD>(TRUE));
@@ -208,20 +208,20 @@ TEST_F(Part3Test, FirstFrameRunsStartUpAndStepOneTogether) {
 
 TEST_F(Part3Test, HandOverFrameInstallsTheFourthSceneWhichDrawsNothingYet) {
   Play(0, 25946, 50);
-  ASSERT_EQ(SceneStep, 4u);
-  const uint32_t frames = FrameCounter;
+  ASSERT_EQ(Demo.SceneStep, 4u);
+  const uint32_t frames = Demo.FrameCounter;
   QvNull().ClearCalls();
   At(25946);
-  EXPECT_EQ(SceneStep, 0u);
+  EXPECT_EQ(Demo.SceneStep, 0u);
   EXPECT_EQ(Engine->UpdateProc, &Part4Update);
   EXPECT_EQ(Engine->RenderProc, &Part4Render);
-  EXPECT_EQ(CurrentPart, 3);
-  EXPECT_EQ(FrameCounter, frames);
+  EXPECT_EQ(Demo.CurrentPart, 3);
+  EXPECT_EQ(Demo.FrameCounter, frames);
   EXPECT_EQ(CountCalls("Clear"), 0);
   EXPECT_EQ(CountCalls("DrawPrimitive"), 0);
   At(25962);
-  EXPECT_EQ(CurrentPart, 4);
-  EXPECT_FLOAT_EQ(BarFront->Scale.x, 1.0f);  // the fourth scene gives the bar its size back
+  EXPECT_EQ(Demo.CurrentPart, 4);
+  EXPECT_FLOAT_EQ(Demo.BarFront->Scale.x, 1.0f);  // the fourth scene gives the bar its size back
 }
 
 // --- flash and credit --------------------------------------------------------------------
@@ -238,8 +238,8 @@ TEST_P(Part3FadeTest, FlashAndCreditFadeOutInStepOne) {
   const FadeCase& c = GetParam();
   At(0);
   if (c.t > 0) At(c.t);
-  EXPECT_EQ(FlashSprite->Alpha, c.flash);
-  EXPECT_EQ(CreditSprite3->Alpha, c.credit);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, c.flash);
+  EXPECT_EQ(Demo.CreditSprite3->Alpha, c.credit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, Part3FadeTest,
@@ -255,13 +255,13 @@ TEST_F(Part3Test, CreditIsDrawnInStepOneOnly) {
   At(0);
   QvNull().ClearCalls();
   At(3000);
-  EXPECT_EQ(Draws(CreditSprite3), 1);
-  EXPECT_EQ(Draws(FlashSprite), 0);  // faded out: not drawn at all
+  EXPECT_EQ(Draws(Demo.CreditSprite3), 1);
+  EXPECT_EQ(Draws(Demo.FlashSprite), 0);  // faded out: not drawn at all
   Play(3100, 6386, 100);
   At(6386);  // step 2 from this frame's update on
   QvNull().ClearCalls();
   At(6400);
-  EXPECT_EQ(Draws(CreditSprite3), 0);
+  EXPECT_EQ(Draws(Demo.CreditSprite3), 0);
 }
 
 // --- beat clock and bars -----------------------------------------------------------------
@@ -270,11 +270,11 @@ TEST_F(Part3Test, BeforeTheBeatClockTheBarIsBareAndOutOfView) {
   At(0);
   QvNull().ClearCalls();
   At(3000);
-  EXPECT_EQ(part3::BeatCount, 0);
-  EXPECT_EQ(BarFront->Texture.Get(), nullptr);  // design 0 does not exist
+  EXPECT_EQ(Demo.Part3.BeatCount, 0);
+  EXPECT_EQ(Demo.BarFront->Texture.Get(), nullptr);  // design 0 does not exist
   EXPECT_TRUE(BoundWrappers().empty());
-  EXPECT_FLOAT_EQ(part3::BarX1, -30.0f);
-  EXPECT_EQ(part3::BeatTime, Begin + 3000);
+  EXPECT_FLOAT_EQ(Demo.Part3.BarX1, -30.0f);
+  EXPECT_EQ(Demo.Part3.BeatTime, Begin + 3000);
 }
 
 struct BeatCase {
@@ -289,8 +289,8 @@ struct BeatCase {
 TEST_F(Part3Test, BeatClockSlidesTheBarsInAndSwapsTheSlotsOnEveryBeat) {
   Play(0, 6386, 50);
   At(6386);  // step change: step 1 ran once more
-  ASSERT_EQ(SceneStep, 2u);
-  ASSERT_EQ(part3::BeatCount, 0);
+  ASSERT_EQ(Demo.SceneStep, 2u);
+  ASSERT_EQ(Demo.Part3.BeatCount, 0);
   const std::vector<BeatCase> cases = {
       {6390, 1, 6390, -30.0f, -30.0f, {1, 1}},  // only starts the clock
       {6490, 1, 6390, -20.0f, 100.0f / 30, {1, 1}},
@@ -305,11 +305,11 @@ TEST_F(Part3Test, BeatClockSlidesTheBarsInAndSwapsTheSlotsOnEveryBeat) {
     SCOPED_TRACE("t = " + std::to_string(c.t));
     QvNull().ClearCalls();
     At(c.t);
-    EXPECT_EQ(part3::BeatCount, c.beatCount);
-    EXPECT_EQ(part3::WrapperIndex, c.beatCount);
-    EXPECT_EQ(part3::BeatTime, Begin + c.beatTime);
-    EXPECT_NEAR(part3::BarX1, c.barX1, 1e-5);
-    EXPECT_NEAR(part3::BarX2, c.barX2, 1e-5);
+    EXPECT_EQ(Demo.Part3.BeatCount, c.beatCount);
+    EXPECT_EQ(Demo.Part3.WrapperIndex, c.beatCount);
+    EXPECT_EQ(Demo.Part3.BeatTime, Begin + c.beatTime);
+    EXPECT_NEAR(Demo.Part3.BarX1, c.barX1, 1e-5);
+    EXPECT_NEAR(Demo.Part3.BarX2, c.barX2, 1e-5);
     EXPECT_EQ(BoundWrappers(), c.bound);
   }
 }
@@ -320,14 +320,14 @@ TEST_F(Part3Test, AfterAStallTheBeatsCatchUpOnePerFrame) {
   At(6386);
   At(6400);  // first beat
   At(9000);  // 2600 ms later: three beats behind
-  EXPECT_EQ(part3::BeatCount, 2);
-  EXPECT_EQ(part3::BeatTime, Begin + 6400 + 811);
+  EXPECT_EQ(Demo.Part3.BeatCount, 2);
+  EXPECT_EQ(Demo.Part3.BeatTime, Begin + 6400 + 811);
   At(9001);
   At(9002);
-  EXPECT_EQ(part3::BeatCount, 4);
-  EXPECT_EQ(part3::WrapperIndex, 4);
+  EXPECT_EQ(Demo.Part3.BeatCount, 4);
+  EXPECT_EQ(Demo.Part3.WrapperIndex, 4);
   At(9003);
-  EXPECT_EQ(part3::BeatCount, 4);  // caught up: 6400 + 3 * 811 = 8833
+  EXPECT_EQ(Demo.Part3.BeatCount, 4);  // caught up: 6400 + 3 * 811 = 8833
 }
 
 TEST_F(Part3Test, AtSixtyFramesPerSecondTheDesignsRunFromOneToTwentyFive) {
@@ -337,9 +337,9 @@ TEST_F(Part3Test, AtSixtyFramesPerSecondTheDesignsRunFromOneToTwentyFive) {
   for (uint32_t k = 0; Engine->UpdateProc == &Part3Update; ++k) {
     QvNull().ClearCalls();
     At(At60(k));
-    if (part3::BeatCount != lastCount) {
-      firstOfBeat.push_back(part3::WrapperIndex);
-      lastCount = part3::BeatCount;
+    if (Demo.Part3.BeatCount != lastCount) {
+      firstOfBeat.push_back(Demo.Part3.WrapperIndex);
+      lastCount = Demo.Part3.BeatCount;
     }
     for (int design : BoundWrappers()) outOfRange |= design < 1 || design > WrapperTextureCount;
   }
@@ -353,17 +353,17 @@ TEST_F(Part3Test, AtSixtyFramesPerSecondTheDesignsRunFromOneToTwentyFive) {
 
 TEST_F(Part3Test, StrobeShowsTwoBlackFramesInFiveAtSixtyFramesPerSecond) {
   uint32_t k = 0;
-  for (; SceneStep != 4; ++k) {
+  for (; Demo.SceneStep != 4; ++k) {
     At(At60(k));
-    ASSERT_EQ(FadeSprite->Alpha, 0) << "black before the strobe, t = " << At60(k);
+    ASSERT_EQ(Demo.FadeSprite->Alpha, 0) << "black before the strobe, t = " << At60(k);
   }
   std::string pattern;
   int drawnBlack = 0;
   for (int n = 0; n < 16; ++n, ++k) {
     QvNull().ClearCalls();
     At(At60(k));
-    pattern += FadeSprite->Alpha == 255 ? 'B' : (FadeSprite->Alpha == 0 ? '-' : '?');
-    drawnBlack += Draws(FadeSprite);
+    pattern += Demo.FadeSprite->Alpha == 255 ? 'B' : (Demo.FadeSprite->Alpha == 0 ? '-' : '?');
+    drawnBlack += Draws(Demo.FadeSprite);
   }
   // The first period starts on its own frame and so shows three.
   EXPECT_EQ(pattern, "BBB---BB---BB---");
@@ -375,7 +375,7 @@ TEST_F(Part3Test, StrobeShowsTwoBlackFramesInFiveAtSixtyFramesPerSecond) {
 TEST_F(Part3Test, StrobePeriodEdges) {
   Play(0, 23513, 100);
   At(23513);
-  ASSERT_EQ(SceneStep, 4u);
+  ASSERT_EQ(Demo.SceneStep, 4u);
   const uint32_t s0 = 23520;
   const struct {
     uint32_t after;  // ms after s0
@@ -386,8 +386,8 @@ TEST_F(Part3Test, StrobePeriodEdges) {
   for (const auto& c : cases) {
     At(s0 + c.after);
     SCOPED_TRACE("t = s0 + " + std::to_string(c.after));
-    EXPECT_EQ(FadeSprite->Alpha == 255 ? 'B' : (FadeSprite->Alpha == 0 ? '-' : '?'), c.mark);
-    EXPECT_EQ(part3::StrobeTime, Begin + s0 + c.periodStart);
+    EXPECT_EQ(Demo.FadeSprite->Alpha == 255 ? 'B' : (Demo.FadeSprite->Alpha == 0 ? '-' : '?'), c.mark);
+    EXPECT_EQ(Demo.Part3.StrobeTime, Begin + s0 + c.periodStart);
   }
 }
 
@@ -423,17 +423,17 @@ TEST_F(Part3Test, CameraSwaysAndPullsBackDuringStepOneOnly) {
 TEST_F(Part3Test, FountainRunsAtAQuarterOfTheFrameTime) {
   At(0);  // frame time 16
   EXPECT_FLOAT_EQ(ParticleClock, 0.004f);
-  ASSERT_EQ(part3::Fountain->Count, 100u);
+  ASSERT_EQ(Demo.Part3.Fountain->Count, 100u);
   const float firstBatch = ParticleClock;
-  for (const TParticle* p = part3::Fountain->Live; p; p = p->Next) ASSERT_EQ(p->Pos, p->Pos0);
+  for (const TParticle* p = Demo.Part3.Fountain->Live; p; p = p->Next) ASSERT_EQ(p->Pos, p->Pos0);
   At(100);  // frame time 100
   EXPECT_FLOAT_EQ(ParticleClock, 0.029f);
   At(110);  // frame time 10: an integer division would stop the clock here
   EXPECT_FLOAT_EQ(ParticleClock, 0.0315f);
-  EXPECT_LE(part3::Fountain->Count, 200u);
-  EXPECT_GT(part3::Fountain->Count, 100u);
+  EXPECT_LE(Demo.Part3.Fountain->Count, 200u);
+  EXPECT_GT(Demo.Part3.Fountain->Count, 100u);
   int moved = 0, stood = 0;
-  for (const TParticle* p = part3::Fountain->Live; p; p = p->Next)
+  for (const TParticle* p = Demo.Part3.Fountain->Live; p; p = p->Next)
     if (p->Time0 == firstBatch) (p->Pos == p->Pos0 ? stood : moved) += 1;
   EXPECT_GT(moved, 50);
   EXPECT_EQ(stood, 0);
@@ -447,7 +447,7 @@ TEST_F(Part3Test, RandomNumbersAreDrawnOnlyForEmittedParticles) {
     At(t);
     EXPECT_EQ(RandomState(), StateAfter(before, 4 * EmittedLastUpdate()));
   }
-  EXPECT_EQ(part3::Fountain->Count, 200u);  // refilled to the limit
+  EXPECT_EQ(Demo.Part3.Fountain->Count, 200u);  // refilled to the limit
   const uint32_t before = RandomState();
   Part3Update(16);  // update alone: no draw
   EXPECT_EQ(RandomState(), before);

@@ -16,21 +16,21 @@ class FourthSceneTest : public BarSceneTest {
 
 TEST_F(FourthSceneTest, StartUpGivesTheBarBackItsSizeAndTiltsTheCamera) {
   // As the third scene leaves the bar: shrunk, on its side, far to the left.
-  BarSet->ResizeAll(0.3f, 0.3f, 0.3f);
-  BarSet->Rotation = D3DXVECTOR3(0, 0, Radians(270));
-  BarSet->Position = D3DXVECTOR3(-30, 1, -5);
+  Demo.BarSet->ResizeAll(0.3f, 0.3f, 0.3f);
+  Demo.BarSet->Rotation = D3DXVECTOR3(0, 0, Radians(270));
+  Demo.BarSet->Position = D3DXVECTOR3(-30, 1, -5);
   EnterScene();
   Update(0);
 
-  EXPECT_EQ(CurrentPart, 4);
-  EXPECT_EQ(SceneStep, 1u);
-  const TdroObject* side = BarSet->Items[2];
+  EXPECT_EQ(Demo.CurrentPart, 4);
+  EXPECT_EQ(Demo.SceneStep, 1u);
+  const TdroObject* side = Demo.BarSet->Items[2];
   EXPECT_FLOAT_EQ(side->LocalPosition.x, -2.5f);
   EXPECT_EQ(side->Scale, D3DXVECTOR3(1, 1, 1));
-  EXPECT_FLOAT_EQ(BarSet->Rotation.x, 0.0f);
-  EXPECT_FLOAT_EQ(BarSet->Rotation.y, Radians(90));
-  EXPECT_FLOAT_EQ(BarSet->Rotation.z, 0.0f);
-  EXPECT_FLOAT_EQ(BarSet->Position.y, -1.0f);
+  EXPECT_FLOAT_EQ(Demo.BarSet->Rotation.x, 0.0f);
+  EXPECT_FLOAT_EQ(Demo.BarSet->Rotation.y, Radians(90));
+  EXPECT_FLOAT_EQ(Demo.BarSet->Rotation.z, 0.0f);
+  EXPECT_FLOAT_EQ(Demo.BarSet->Position.y, -1.0f);
 
   TzelD3D* d3d = Engine->D3D;
   EXPECT_EQ(D3DXVECTOR3(d3d->CameraX, d3d->CameraY, d3d->CameraZ), D3DXVECTOR3(0, 0, -10));
@@ -41,22 +41,22 @@ TEST_F(FourthSceneTest, StartUpGivesTheBarBackItsSizeAndTiltsTheCamera) {
   EXPECT_EQ(RenderState(D3DRS_FOGSTART), TzelD3D::FloatBits(40.0f));
   EXPECT_EQ(RenderState(D3DRS_FOGEND), TzelD3D::FloatBits(60.0f));
   EXPECT_EQ(RenderState(D3DRS_LIGHTING), DWORD{TRUE});
-  EXPECT_FLOAT_EQ(Lights[0].Diffuse.g, 0.5f);
-  EXPECT_EQ(PostEffectMode, 1);
-  EXPECT_FLOAT_EQ(BlurLevel, 4.0f);
-  EXPECT_EQ(FadeSprite->Alpha, 0);
-  EXPECT_EQ(part4::LastSpawnTime, Begin);
-  EXPECT_EQ(part4::LastShakeTime, Begin);
+  EXPECT_FLOAT_EQ(Demo.Lights[0].Diffuse.g, 0.5f);
+  EXPECT_EQ(Demo.PostEffectMode, 1);
+  EXPECT_FLOAT_EQ(Demo.BlurLevel, 4.0f);
+  EXPECT_EQ(Demo.FadeSprite->Alpha, 0);
+  EXPECT_EQ(Demo.Part4.Stream.LastSpawnTime, Begin);
+  EXPECT_EQ(Demo.Part4.Stream.LastShakeTime, Begin);
 }
 
 TEST_F(FourthSceneTest, TheHandOverFrameDrawsNothing) {
   EnterScene();
   UpdateAt60(0, 25946);
-  const uint32_t frames = FrameCounter;
+  const uint32_t frames = Demo.FrameCounter;
   QvNull().ClearCalls();
   Frame(Begin + 25946);
-  EXPECT_EQ(SceneStep, 0u);
-  EXPECT_EQ(FrameCounter, frames);
+  EXPECT_EQ(Demo.SceneStep, 0u);
+  EXPECT_EQ(Demo.FrameCounter, frames);
   EXPECT_EQ(CountCalls("Clear"), 0);
   EXPECT_EQ(CountCalls("DrawPrimitive") + CountCalls("DrawPrimitiveUP"), 0);
 }
@@ -81,8 +81,8 @@ TEST_F(FourthSceneTest, AWhiteFlashOpensEachOfTheFirstTwoSteps) {
     SCOPED_TRACE(c.t);
     UpdateAt60(from, c.t);
     Update(c.t);
-    EXPECT_EQ(SceneStep, c.step);
-    EXPECT_EQ(FlashSprite->Alpha, c.flash);
+    EXPECT_EQ(Demo.SceneStep, c.step);
+    EXPECT_EQ(Demo.FlashSprite->Alpha, c.flash);
     from = c.t + 17;  // no frame between close cases
   }
 }
@@ -127,12 +127,12 @@ TEST_F(FourthSceneTest, BlackStrobeAtSixtyFramesPerSecondInTheLastStep) {
   uint32_t k = 0;
   for (; At60(0, k) < 22733; ++k) {
     Update(At60(0, k));
-    EXPECT_EQ(FadeSprite->Alpha, 0);
+    EXPECT_EQ(Demo.FadeSprite->Alpha, 0);
   }
   std::string pattern;
   for (; At60(0, k) < 25950; ++k) {
     Update(At60(0, k));
-    ASSERT_EQ(SceneStep, 3u);
+    ASSERT_EQ(Demo.SceneStep, 3u);
     pattern += StrobeMark();
   }
   EXPECT_EQ(pattern.substr(0, 20), "BBB---BB---BB---BB--");
@@ -144,21 +144,21 @@ TEST_F(FourthSceneTest, NoCreditPictureIsDrawn) {
   EnterScene();
   QvNull().ClearCalls();
   Frame(Begin);
-  EXPECT_EQ(FlashSprite->Alpha, 255);
-  EXPECT_EQ(Draws(FlashSprite), 1);
-  EXPECT_EQ(Draws(CreditSprite1) + Draws(CreditSprite2), 0);
-  EXPECT_EQ(CreditSprite1->Alpha, 255);
-  EXPECT_EQ(CreditSprite2->Alpha, 255);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, 255);
+  EXPECT_EQ(Draws(Demo.FlashSprite), 1);
+  EXPECT_EQ(Draws(Demo.CreditSprite1) + Draws(Demo.CreditSprite2), 0);
+  EXPECT_EQ(Demo.CreditSprite1->Alpha, 255);
+  EXPECT_EQ(Demo.CreditSprite2->Alpha, 255);
 }
 
 TEST_F(FourthSceneTest, InitEmptiesTheSlotsAndFreeLeavesTheSharedBar) {
   EnterScene();
   UpdateAt60(0, 25000);
-  ASSERT_NE(part4::StrobeTime, 0u);
+  ASSERT_NE(Demo.Part4.StrobeTime, 0u);
   Part4Init();
-  for (int i = 1; i <= part4::BarSlotCount; ++i) EXPECT_FALSE(part4::BarSlots[i].Active) << i;
-  EXPECT_EQ(part4::StrobeTime, 0u);
+  for (int i = 1; i <= part4::BarSlotCount; ++i) EXPECT_FALSE(Demo.Part4.Stream.BarSlots[i].Active) << i;
+  EXPECT_EQ(Demo.Part4.StrobeTime, 0u);
   Part4Free();
-  EXPECT_NE(BarSet, nullptr);
-  EXPECT_NE(FogPlane, nullptr);
+  EXPECT_NE(Demo.BarSet, nullptr);
+  EXPECT_NE(Demo.FogPlane, nullptr);
 }

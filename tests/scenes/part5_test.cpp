@@ -19,17 +19,14 @@ class Part5Test : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    part1::WaterTimer = 0;
-    part5::FadeStart = 0;
-    part5::WaterTimer = 0;
     Part1Init();  // everything this scene draws is built there
     Part5Init();
     // As the fourth scene leaves things: its number, its blur, a black strobe frame.
-    CurrentPart = 4;
-    PostEffectMode = 1;
-    BlurLevel = 2.5f;
-    FadeSprite->SetAlpha(255);
-    FlashSprite->SetAlpha(0);
+    Demo.CurrentPart = 4;
+    Demo.PostEffectMode = 1;
+    Demo.BlurLevel = 2.5f;
+    Demo.FadeSprite->SetAlpha(255);
+    Demo.FlashSprite->SetAlpha(0);
     Engine->SetScene(InstallFifthScene, nullptr);
     Engine->DemoTime = S - 16;
   }
@@ -41,7 +38,7 @@ class Part5Test : public SceneTest {
 
   // The fourth scene's last update: hands over to this scene.
   static void InstallFifthScene(uint32_t) {
-    SceneStep = 0;
+    Demo.SceneStep = 0;
     Engine->SetScene(Part5Update, Part5Render);
   }
 
@@ -59,17 +56,17 @@ TEST_F(Part5Test, InstallingFrameDrawsNothingAndTheStartUpRunsNext) {
   Frame(S - 1);
   EXPECT_EQ(Engine->UpdateProc, &Part5Update);
   EXPECT_EQ(Engine->RenderProc, &Part5Render);
-  EXPECT_EQ(CurrentPart, 4);
-  EXPECT_EQ(FrameCounter, 0u);
+  EXPECT_EQ(Demo.CurrentPart, 4);
+  EXPECT_EQ(Demo.FrameCounter, 0u);
   EXPECT_EQ(QvNull().CountCalls("Clear"), 0);
 
   Frame(S);
-  EXPECT_EQ(CurrentPart, 5);
-  EXPECT_EQ(SceneStep, 1u);
-  EXPECT_EQ(SceneStartTime, S);
-  EXPECT_EQ(StepStartTime, S);
-  EXPECT_EQ(part5::WaterTimer, S);
-  EXPECT_EQ(FrameCounter, 1u);
+  EXPECT_EQ(Demo.CurrentPart, 5);
+  EXPECT_EQ(Demo.SceneStep, 1u);
+  EXPECT_EQ(Demo.SceneStartTime, S);
+  EXPECT_EQ(Demo.StepStartTime, S);
+  EXPECT_EQ(Demo.Part5.WaterTimer, S);
+  EXPECT_EQ(Demo.FrameCounter, 1u);
 }
 
 TEST_F(Part5Test, StartUpSetsLightFogCameraAndOpensOnWhite) {
@@ -78,14 +75,14 @@ TEST_F(Part5Test, StartUpSetsLightFogCameraAndOpensOnWhite) {
   Begin();
   // The fade plane was black from the fourth scene's last strobe frame; it is cleared so
   // the scene opens on white.
-  EXPECT_EQ(FadeSprite->Alpha, 0);
-  EXPECT_EQ(FlashSprite->Alpha, 255);
-  EXPECT_EQ(PostEffectMode, 0);
-  EXPECT_FLOAT_EQ(BlurLevel, 2.5f) << "left as the previous scene set it";
+  EXPECT_EQ(Demo.FadeSprite->Alpha, 0);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, 255);
+  EXPECT_EQ(Demo.PostEffectMode, 0);
+  EXPECT_FLOAT_EQ(Demo.BlurLevel, 2.5f) << "left as the previous scene set it";
   EXPECT_EQ(RenderState(D3DRS_LIGHTING), TRUE);
   EXPECT_EQ(RenderState(D3DRS_FOGSTART), TzelD3D::FloatBits(50.0f));
   EXPECT_EQ(RenderState(D3DRS_FOGEND), TzelD3D::FloatBits(75.0f));
-  EXPECT_NEAR(Lights[0].Direction.x, 0.7094757f, 1e-6);
+  EXPECT_NEAR(Demo.Lights[0].Direction.x, 0.7094757f, 1e-6);
   EXPECT_FLOAT_EQ(D3D()->CameraX, 1.5f);
   EXPECT_FLOAT_EQ(D3D()->CameraY, 0.0f);
   EXPECT_FLOAT_EQ(D3D()->CameraZ, -30.0f);
@@ -130,21 +127,21 @@ TEST_F(Part5Test, WhiteClearsAndThePictureFadesToBlack) {
     SCOPED_TRACE("t = " + std::to_string(c.t));
     QvNull().ClearCalls();
     Frame(S + c.t);
-    EXPECT_EQ(FlashSprite->Alpha, c.flash);
-    EXPECT_EQ(FadeSprite->Alpha, c.fade);
-    EXPECT_EQ(part5::FadeStart, c.fadeStart == 0 ? 0 : S + c.fadeStart);
-    EXPECT_EQ(Draws(FlashSprite), c.flash > 0 ? 1 : 0);
-    EXPECT_EQ(Draws(FadeSprite), c.fade > 0 ? 1 : 0);
+    EXPECT_EQ(Demo.FlashSprite->Alpha, c.flash);
+    EXPECT_EQ(Demo.FadeSprite->Alpha, c.fade);
+    EXPECT_EQ(Demo.Part5.FadeStart, c.fadeStart == 0 ? 0 : S + c.fadeStart);
+    EXPECT_EQ(Draws(Demo.FlashSprite), c.flash > 0 ? 1 : 0);
+    EXPECT_EQ(Draws(Demo.FadeSprite), c.fade > 0 ? 1 : 0);
   }
 }
 
 TEST_F(Part5Test, ALongFrameJumpsStraightToTheLaterAlphas) {
   Begin();
   Frame(S + 1500);  // first frame past 1000: the fade begins here
-  EXPECT_EQ(part5::FadeStart, S + 1500);
-  EXPECT_EQ(FlashSprite->Alpha, 0);
+  EXPECT_EQ(Demo.Part5.FadeStart, S + 1500);
+  EXPECT_EQ(Demo.FlashSprite->Alpha, 0);
   Frame(S + 3000);
-  EXPECT_EQ(FadeSprite->Alpha, 150);
+  EXPECT_EQ(Demo.FadeSprite->Alpha, 150);
 }
 
 TEST_F(Part5Test, DropsFallAfterMoreThan900Ms) {
@@ -154,18 +151,20 @@ TEST_F(Part5Test, DropsFallAfterMoreThan900Ms) {
   };
   for (const auto& [t, timer] : cases) {
     Frame(S + t);
-    EXPECT_EQ(part5::WaterTimer, S + timer) << "t = " << t;
+    EXPECT_EQ(Demo.Part5.WaterTimer, S + timer) << "t = " << t;
   }
 }
 
 TEST_F(Part5Test, WaterStepsAtOnceAfterTheFirstScene) {
-  WaterEffect->LastTime = 12970;  // where the first scene left it
-  const D3DXVECTOR3 cameraBefore(WaterEffect->Camera._41, WaterEffect->Camera._42, WaterEffect->Camera._43);
+  Demo.WaterEffect->LastTime = 12970;  // where the first scene left it
+  const D3DXVECTOR3 cameraBefore(Demo.WaterEffect->Camera._41, Demo.WaterEffect->Camera._42,
+                                 Demo.WaterEffect->Camera._43);
   QvNull().ClearCalls();
   Begin();
-  EXPECT_EQ(WaterEffect->LastTime, S);
+  EXPECT_EQ(Demo.WaterEffect->LastTime, S);
   EXPECT_EQ(QvNull().CountCalls("VertexBuffer.Lock"), 1) << "one simulation step wrote the surface";
-  EXPECT_EQ(D3DXVECTOR3(WaterEffect->Camera._41, WaterEffect->Camera._42, WaterEffect->Camera._43), cameraBefore);
+  EXPECT_EQ(D3DXVECTOR3(Demo.WaterEffect->Camera._41, Demo.WaterEffect->Camera._42, Demo.WaterEffect->Camera._43),
+            cameraBefore);
 }
 
 TEST_F(Part5Test, RenderDrawsTheBarOnTheWaterAndTheLetterbox) {
@@ -176,12 +175,12 @@ TEST_F(Part5Test, RenderDrawsTheBarOnTheWaterAndTheLetterbox) {
   ASSERT_EQ(clears.size(), 2u);
   EXPECT_EQ(clears[1].flags, DWORD{D3DCLEAR_TARGET});
   EXPECT_EQ(clears[1].color, D3DCOLOR{0xFF000000});
-  EXPECT_EQ(Draws(BarSprite), 2);
+  EXPECT_EQ(Draws(Demo.BarSprite), 2);
   EXPECT_EQ(RenderState(D3DRS_FOGENABLE), FALSE);
   EXPECT_EQ(RenderState(D3DRS_ZENABLE), TRUE);
   EXPECT_EQ(RenderState(D3DRS_ZWRITEENABLE), TRUE);
-  EXPECT_FLOAT_EQ(BoxSet->Alpha, 1.0f);
-  EXPECT_FLOAT_EQ(BoxSet->Position.y, -1.0f);
+  EXPECT_FLOAT_EQ(Demo.BoxSet->Alpha, 1.0f);
+  EXPECT_FLOAT_EQ(Demo.BoxSet->Position.y, -1.0f);
   EXPECT_GE(QvNull().CountCalls("DrawPrimitive"), 12);
 }
 
@@ -197,11 +196,11 @@ TEST_P(Part5QuitTest, QuitsAtTheEndAndAgainOnEveryLaterFrame) {
   Begin();
   std::string closes;
   for (uint32_t t : c.times) {
-    const uint32_t drawnBefore = FrameCounter;
+    const uint32_t drawnBefore = Demo.FrameCounter;
     Frame(S + t);
     closes += std::to_string(TakeCloseMessages());
-    EXPECT_EQ(FrameCounter, drawnBefore + 1) << "the closing frames are still drawn, t = " << t;
-    EXPECT_EQ(SceneStep, 1u);
+    EXPECT_EQ(Demo.FrameCounter, drawnBefore + 1) << "the closing frames are still drawn, t = " << t;
+    EXPECT_EQ(Demo.SceneStep, 1u);
   }
   EXPECT_EQ(closes, c.closes);
 }
@@ -212,18 +211,18 @@ INSTANTIATE_TEST_SUITE_P(Frames, Part5QuitTest,
                                            QuitCase{{4000, 9000}, "01"}));
 
 TEST_F(Part5Test, FreeAndInitDoNothing) {
-  TdroObjectSet* const box = BoxSet;
-  TWaterEffect* const water = WaterEffect;
+  TdroObjectSet* const box = Demo.BoxSet;
+  TWaterEffect* const water = Demo.WaterEffect;
   Part5Free();
   Part5Init();
-  EXPECT_EQ(BoxSet, box);
-  EXPECT_EQ(WaterEffect, water);
+  EXPECT_EQ(Demo.BoxSet, box);
+  EXPECT_EQ(Demo.WaterEffect, water);
 }
 
 class Part5AloneTest : public SceneTest {};
 
 TEST_F(Part5AloneTest, FreeAcceptsObjectsNeverCreated) {
-  ASSERT_EQ(BoxSet, nullptr);
+  ASSERT_EQ(Demo.BoxSet, nullptr);
   const int live = QvNull().LiveTotal();
   Part5Free();
   EXPECT_EQ(QvNull().LiveTotal(), live);

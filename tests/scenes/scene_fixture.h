@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "demo/demo_options.h"
+#include "demo/demo_state.h"
 #include "demo/frame_state.h"
 #include "demo/loading_state.h"
 #include "demo/post_effects.h"
-#include "demo/shared_slots.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
 #include "engine/zel_globals.h"
@@ -96,14 +96,14 @@ constexpr uint32_t TextureSize = 8;
 // The shared textures in the order the load sequence reads them.
 inline std::vector<std::pair<std::string, IDirect3DTexture9**>> SharedTextureSlots() {
   std::vector<std::pair<std::string, IDirect3DTexture9**>> slots = {
-      {"texEye", &EyeTexture},          {"Drelvonisk-front", &WrapperFrontTexture},
-      {"Drelvonisk-back", &WrapperBackTexture}, {"Drelvonisk-side", &WrapperSideTexture},
-      {"Drelvonisk-top", &WrapperTopTexture},   {"Water", &WaterTexture},
-      {"fog", &FogTexture}};
+      {"texEye", &Demo.EyeTexture},          {"Drelvonisk-front", &Demo.WrapperFrontTexture},
+      {"Drelvonisk-back", &Demo.WrapperBackTexture}, {"Drelvonisk-side", &Demo.WrapperSideTexture},
+      {"Drelvonisk-top", &Demo.WrapperTopTexture},   {"Water", &Demo.WaterTexture},
+      {"fog", &Demo.FogTexture}};
   for (int n = 1; n <= WrapperTextureCount; ++n)
-    slots.emplace_back(std::to_string(n) + "_dlv", &WrapperTextures[static_cast<size_t>(n)]);
-  slots.emplace_back("Floor", &FloorTexture);
-  slots.emplace_back("particle", &ParticleTexture);
+    slots.emplace_back(std::to_string(n) + "_dlv", &Demo.WrapperTextures[static_cast<size_t>(n)]);
+  slots.emplace_back("Floor", &Demo.FloorTexture);
+  slots.emplace_back("particle", &Demo.ParticleTexture);
   return slots;
 }
 
@@ -178,7 +178,7 @@ class SceneTest : public ::testing::Test {
   // Installs a scene as the running pair of callbacks, not yet started.
   void Install(TFrameProc update, TFrameProc render) {
     Engine->SetScene(update, render);
-    SceneStep = 0;
+    Demo.SceneStep = 0;
   }
 
   // The engine's update step alone at demo time `now`, for timelines that need no drawing.
@@ -251,18 +251,11 @@ class SceneTest : public ::testing::Test {
  private:
   static void Idle(uint32_t) {}
 
+  // The demo as at program start; the options the tests assume.
   static void ResetSharedState() {
-    CurrentPart = 1;
-    SceneStep = 0;
-    SceneStartTime = 0;
-    StepStartTime = 0;
-    FrameCounter = 0;
+    ResetDemoState();
+    Demo.FrameCounter = 0;  // each test is a program of its own
     PostProcess = false;
-    PostEffectMode = 0;
-    BlurLevel = 4.0f;
-    Lights = {};
-    LightDirection = D3DXVECTOR3(0, 0, 0);
-    RandomSeed(0);
   }
 
   void WriteArchive(const std::set<std::string>& omit, const std::vector<zlr::PackEntry>& extra) {

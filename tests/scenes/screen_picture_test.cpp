@@ -62,8 +62,8 @@ class ScreenPictureTest : public SceneTest {
 
   // The sprite made from each picture, in the order of Pictures().
   static std::vector<TzelSprite*> Sprites() {
-    return {part1::TitleSprite, BarcodeSprite,  GroupLogoSprite, EventLogoSprite,
-            CreditSprite1,      CreditSprite2, CreditSprite3};
+    return {Demo.Part1.TitleSprite, Demo.BarcodeSprite,  Demo.GroupLogoSprite, Demo.EventLogoSprite,
+            Demo.CreditSprite1,      Demo.CreditSprite2, Demo.CreditSprite3};
   }
 };
 
@@ -136,13 +136,13 @@ TEST_F(ScreenPictureTest, SizesThatAreNotDrawnAreNeverDecoded) {
   const std::set<std::string> replaced = {"vonalkod", "Lumbrix", "Grendola", "Quorvendalix"};
   for (const std::string& name : replaced) extra.push_back({name, zlr::kBitmap, true, damaged});
   Load(3840, 2160, replaced, extra);
-  for (TzelSprite* sprite : {part1::TitleSprite, BarcodeSprite, GroupLogoSprite, EventLogoSprite}) {
+  for (TzelSprite* sprite : {Demo.Part1.TitleSprite, Demo.BarcodeSprite, Demo.GroupLogoSprite, Demo.EventLogoSprite}) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->Ok) << sprite->ErrorText;
     EXPECT_NE(sprite->Texture, nullptr);
   }
-  EXPECT_EQ(part1::TitleSprite->ImageWidth, static_cast<int32_t>(scenes::TitleWidth) * 5);
-  EXPECT_EQ(BarcodeSprite->ImageWidth, static_cast<int32_t>(scenes::LogoWidth) * 4);
+  EXPECT_EQ(Demo.Part1.TitleSprite->ImageWidth, static_cast<int32_t>(scenes::TitleWidth) * 5);
+  EXPECT_EQ(Demo.BarcodeSprite->ImageWidth, static_cast<int32_t>(scenes::LogoWidth) * 4);
   EXPECT_EQ(WarningCount(), 0);
 }
 
@@ -164,13 +164,14 @@ TEST_P(ScreenPictureFallbackTest, AMissingSizeGivesTheNearestThereIs) {
   const FallbackCase& c = GetParam();
   std::vector<zlr::PackEntry> extra;
   for (int d : c.stored)
-    extra.push_back({Larger("Quorvendalix", d), zlr::kBitmap, true,
-                     Bitmap(scenes::TitleWidth * static_cast<uint32_t>(d), scenes::TitleHeight * static_cast<uint32_t>(d))});
+    extra.push_back(
+        {Larger("Quorvendalix", d), zlr::kBitmap, true,
+         Bitmap(scenes::TitleWidth * static_cast<uint32_t>(d), scenes::TitleHeight * static_cast<uint32_t>(d))});
   std::vector<std::string> lines;
   SetWarningSink([&lines](const std::string& line) { lines.push_back(line); });
   Load(c.width, c.height, c.withBase ? std::set<std::string>{} : std::set<std::string>{"Quorvendalix"}, extra);
   SetWarningSink({});
-  TzelSprite* title = part1::TitleSprite;
+  TzelSprite* title = Demo.Part1.TitleSprite;
   ASSERT_NE(title, nullptr);
   if (c.loaded == 0) {
     EXPECT_EQ(title->Texture, nullptr);

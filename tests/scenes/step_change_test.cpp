@@ -16,7 +16,7 @@ namespace {
 
 struct SceneUnderTest {
   const char* name;
-  int number;  // CurrentPart while it runs
+  int number;  // Demo.CurrentPart while it runs
   TFrameProc update, render;
   TFrameProc nextUpdate, nextRender;  // installed when its last step ends
 };
@@ -52,7 +52,7 @@ class StepChangeTest : public SceneTest, public ::testing::WithParamInterface<St
     Part4Init();
     const SceneUnderTest& scene = GetParam().scene;
     Install(scene.update, scene.render);
-    CurrentPart = scene.number - 1;  // as the previous scene leaves it
+    Demo.CurrentPart = scene.number - 1;  // as the previous scene leaves it
     Engine->DemoTime = Begin - 16;
   }
 
@@ -74,16 +74,16 @@ TEST_P(StepChangeTest, ChangesStepAtTheFirstUpdateAtOrPastTheStepEnd) {
   const StepChangeCase& c = GetParam();
   for (uint32_t k = 0; k * 1000 / 60 < c.end - 1; ++k) Update(k * 1000 / 60);
   Update(c.end - 1);
-  EXPECT_EQ(SceneStep, c.before);
-  EXPECT_NE(StepStartTime, Begin + c.end - 1);
+  EXPECT_EQ(Demo.SceneStep, c.before);
+  EXPECT_NE(Demo.StepStartTime, Begin + c.end - 1);
 
   Update(c.end + c.late);
-  EXPECT_EQ(SceneStep, c.after);
-  EXPECT_EQ(StepStartTime, Begin + c.end + c.late);
+  EXPECT_EQ(Demo.SceneStep, c.after);
+  EXPECT_EQ(Demo.StepStartTime, Begin + c.end + c.late);
   const bool handedOver = c.after == 0;
   EXPECT_EQ(Engine->UpdateProc, handedOver ? c.scene.nextUpdate : c.scene.update);
   EXPECT_EQ(Engine->RenderProc, handedOver ? c.scene.nextRender : c.scene.render);
-  EXPECT_EQ(CurrentPart, c.scene.number) << "the next scene takes the number in its own first frame";
+  EXPECT_EQ(Demo.CurrentPart, c.scene.number) << "the next scene takes the number in its own first frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(
