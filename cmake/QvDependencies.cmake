@@ -1,6 +1,11 @@
 # Third-party libraries: on Linux from Debian packages (scripts/deps installs them); for
 # Windows and the web cross-built by scripts/third-party and found through the toolchain file.
 find_package(PkgConfig REQUIRED)
+if(EMSCRIPTEN)
+  # The toolchain file links the web's .pc files into this tree; its runs for the configure
+  # checks point pkg-config at their own scratch trees, and the last one would stay.
+  set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_BINARY_DIR}/qv-pkgconfig")
+endif()
 find_package(Threads REQUIRED)
 # A cross build links everything statically, zlib too.
 if(CMAKE_CROSSCOMPILING)

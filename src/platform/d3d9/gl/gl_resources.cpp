@@ -351,8 +351,19 @@ GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
 // ---------------------------------------------------------------------------------------
 // Buffers
 
-GlBufferStore::GlBufferStore(UINT length, DWORD usage) : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
+GlBufferStore::GlBufferStore(UINT length, DWORD usage, bool indices)
+    : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
   glGenBuffers(1, &id_);
+  if (indices && QvGlEs()) {
+    // WebGL gives a buffer its kind at its first binding, and a buffer first bound for copies
+    // can never hold indices: an index buffer is first bound as one, in the default vertex
+    // array object (the device draws with its own).
+    GLint vao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id_);
+    glBindVertexArray(static_cast<GLuint>(vao));
+  }
   glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
@@ -408,7 +419,7 @@ HRESULT GlBufferStore::Unlock() {
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
 GlBuffer<Interface, Desc, Type>::GlBuffer(GlDevice* device, const Desc& desc)
-    : GlResource<Interface>(device), store_(desc.Size, desc.Usage), desc_(desc) {}
+    : GlResource<Interface>(device), store_(desc.Size, desc.Usage, Type == D3DRTYPE_INDEXBUFFER), desc_(desc) {}
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
 GlBuffer<Interface, Desc, Type>::~GlBuffer() {
