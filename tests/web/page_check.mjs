@@ -11,7 +11,11 @@
 //   no-webgl2  the page shows its message instead of the canvas.
 //   missing    the page shows the program's error text naming --file.
 // Options: --chromium=PATH --out=DIR (screenshots) --size=WxH (window, default 800x600)
-//          --mean=X --max-share=Y (thresholds, see below) --flags=... (extra Chromium switches).
+//          --flags=... (extra Chromium switches), --mean=X --max-share=Y: a picture is the native
+//          frame when its mean channel difference is at most X (default 2) and at most a share Y
+//          (default 0.005) of its pixels differ by more than 48 in a channel. Measured here:
+//          SwiftShader against llvmpipe, same frames: mean 0.10 to 0.26, share 0 to 0.0001;
+//          the frame of another of the five times: mean 43 to 167, share 0.50 to 0.73.
 // Prints one line per finding; exits 1 on a failed check, 2 when the check could not run.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync, readFileSync, writeFileSync, mkdirSync } from "node:fs";
@@ -82,7 +86,14 @@ const flags = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--e
   ...(opt.flags ? opt.flags.split(",").filter(Boolean) : []), "about:blank"];
 const browser = spawn(opt.chromium || "chromium", flags, { stdio: ["ignore", "ignore", "pipe"] });
 let failed = false;
-const finish = (code) => { try { browser.kill("SIGKILL"); } catch {} rmSync(profile, { recursive: true, force: true }); process.exit(code); };
+// Chromium is stopped and waited for before its profile goes (it writes there until it ends).
+const finish = (code) => {
+  const done = () => { try { rmSync(profile, { recursive: true, force: true }); } catch {} process.exit(code); };
+  if (browser.exitCode !== null || browser.signalCode !== null) done();
+  browser.once("exit", done);
+  browser.kill("SIGKILL");
+  setTimeout(done, 5000);
+};
 const fail = (text) => { failed = true; say(`FAILED: ${text}`); };
 browser.on("error", (e) => { cannot(`Chromium did not start (${e.message})`); });
 const watchdog = setTimeout(() => { say("CANNOT RUN: no result in 600 s"); finish(2); }, 600000);
@@ -151,11 +162,11 @@ try {
     const step = Number(opt.step || 250);
     const times = (opt.times || "").split(",").filter(Boolean).map(Number);
     if (check === "scene") {
-      // The demo's clock: `step` ms a frame; the frame loop holds before the frame after each
-      // wanted time until the screenshot is taken.
-      const stops = times.map((t) => Math.round(t / step));
+      // The demo's clock: `step` ms a frame from 0 at the first, as the capture's frames; the
+      // frame loop holds before the frame after each wanted time until the screenshot is taken.
+      const stops = times.map((t) => Math.round(t / step) + 1);
       await evaluate(`(() => { const s = window.qvTest = { frames: 0, stops: ${JSON.stringify(stops)}, held: -1 };
-        Module.qvClockMs = () => s.frames * ${step};
+        Module.qvClockMs = () => Math.max(0, s.frames - 1) * ${step};
         Module.preMainLoop = () => { if (s.stops.includes(s.frames) && s.held !== s.frames) { s.held = s.frames; s.holding = true; }
           if (s.holding) return false; s.frames++; }; })()`);
     }
@@ -173,10 +184,10 @@ try {
       throw new Error(`the program stopped: ${await evaluate("qvState.error")}`);
     }
     if (check === "scene") {
-      const meanLimit = Number(opt.mean || 6), shareLimit = Number(opt["max-share"] || 0.03);
+      const meanLimit = Number(opt.mean || 2), shareLimit = Number(opt["max-share"] || 0.005);
       const shots = [];
       for (const t of times) {
-        const frame = Math.round(t / step);
+        const frame = Math.round(t / step) + 1;
         await waitFor(`qvTest.holding && qvTest.frames === ${frame}`, 300, `demo time ${t} ms`);
         await sleep(300);  // the held frame composited
         const shot = await screenshot(`web_${t}.png`);
@@ -200,11 +211,11 @@ try {
       }
     } else if (check === "audio") {
       await sleep(2500);
-      const a = await evaluate(`(() => { const c = window.SDL2 && SDL2.audioContext; return c ? [c.state, c.currentTime] : null; })()`);
+      const a = await evaluate(`(() => { const c = Module.SDL2 && Module.SDL2.audioContext; return c ? [c.state, c.currentTime] : null; })()`);
       if (!a) fail("the page has no audio context after Start");
       else {
         await sleep(1000);
-        const later = await evaluate(`SDL2.audioContext.currentTime`);
+        const later = await evaluate(`Module.SDL2.audioContext.currentTime`);
         say(`audio context ${a[0]}, time ${a[1].toFixed(2)} s, a second later ${later.toFixed(2)} s`);
         if (a[0] !== "running") fail(`the audio context is ${a[0]}`);
         if (!(later > a[1])) fail("the audio context's time does not advance: no sound is pulled");
