@@ -16,12 +16,12 @@ const char* QvGlslHeader() {
 }
 
 void QvGlClearDepth(float depth) {
-  if (g_es) glClearDepthf(depth);
+  if (g_es) QvGlEsClearDepth(depth);
   else glClearDepth(depth);
 }
 
 void QvGlDepthRange(float nearValue, float farValue) {
-  if (g_es) glDepthRangef(nearValue, farValue);
+  if (g_es) QvGlEsDepthRange(nearValue, farValue);
   else glDepthRange(nearValue, farValue);
 }
 

@@ -23,6 +23,9 @@ bool QvGlEsWanted();
 // The lines every GLSL source starts with.
 const char* QvGlslHeader();
 // The depth calls: ES has only their float forms (desktop OpenGL 3.3 only the double ones).
+// The ES forms come from each platform's loader file (Windows, never ES, does not look them up).
+void QvGlEsClearDepth(float depth);
+void QvGlEsDepthRange(float nearValue, float farValue);
 void QvGlClearDepth(float depth);
 void QvGlDepthRange(float nearValue, float farValue);
 // Writes size bytes at offset of the buffer bound to target: mapped with `access` on desktop

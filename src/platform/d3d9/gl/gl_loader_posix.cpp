@@ -11,3 +11,6 @@ bool QvGlEsWanted() {
   const char* es = std::getenv("QV_GL_ES");
   return es != nullptr && std::string_view(es) == "1";
 }
+
+void QvGlEsClearDepth(float depth) { glClearDepthf(depth); }
+void QvGlEsDepthRange(float nearValue, float farValue) { glDepthRangef(nearValue, farValue); }

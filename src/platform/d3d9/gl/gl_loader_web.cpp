@@ -6,3 +6,6 @@ bool QvLoadGlFunctions(std::string* /*missing*/) { return true; }
 
 // A browser offers WebGL 2, that is OpenGL ES 3.0.
 bool QvGlEsWanted() { return true; }
+
+void QvGlEsClearDepth(float depth) { glClearDepthf(depth); }
+void QvGlEsDepthRange(float nearValue, float farValue) { glDepthRangef(nearValue, farValue); }

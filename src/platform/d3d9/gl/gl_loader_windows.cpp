@@ -36,3 +36,5 @@ bool QvLoadGlFunctions(std::string* missing) {
 
 // Windows drivers offer desktop OpenGL; the ES path is for browsers (and tests on Linux).
 bool QvGlEsWanted() { return false; }
+void QvGlEsClearDepth(float) {}
+void QvGlEsDepthRange(float, float) {}
