@@ -1,6 +1,11 @@
 # Third-party libraries: on Linux from Debian packages (scripts/deps installs them); for
-# Windows cross-built by scripts/third-party and found through the toolchain file.
+# Windows and the web cross-built by scripts/third-party and found through the toolchain file.
 find_package(PkgConfig REQUIRED)
+if(EMSCRIPTEN)
+  # The toolchain file links the web's .pc files into this tree; its runs for the configure
+  # checks point pkg-config at their own scratch trees, and the last one would stay.
+  set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_BINARY_DIR}/qv-pkgconfig")
+endif()
 find_package(Threads REQUIRED)
 # A cross build links everything statically, zlib too.
 if(CMAKE_CROSSCOMPILING)
@@ -30,7 +35,11 @@ macro(qv_pkg prefix module)
   endif()
 endmacro()
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # WebGL is part of emscripten's runtime: nothing to find, the link options ask for it.
+  add_library(OpenGL::GL INTERFACE IMPORTED)
+  add_library(OpenGL::EGL INTERFACE IMPORTED)
+elseif(WIN32)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 else()
   # SDL's offscreen video (the capture's and the tests' default) draws through EGL.
@@ -42,8 +51,8 @@ qv_pkg(FREETYPE freetype2)
 if(QV_MODULES)
   qv_pkg(OPENMPT libopenmpt)
 endif()
-if(NOT WIN32)
-  # Font lookup on Linux; Windows has its Fonts folder.
+if(NOT WIN32 AND NOT EMSCRIPTEN)
+  # Font lookup on Linux; Windows has its Fonts folder, the web the fonts packed with the page.
   qv_pkg(FONTCONFIG fontconfig)
 endif()
 if(NOT CMAKE_CROSSCOMPILING OR QV_BUILD_TESTS)

@@ -5,6 +5,12 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# emscripten leaves C++ exceptions off by default; the program reports its errors with them.
+if(EMSCRIPTEN)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
+
 # The linker the compiler driver calls (-fuse-ld=<name>): the test trees use lld, which
 # links the many test programs several times faster than the default; empty keeps the
 # compiler's own choice, as a packager's build does.
@@ -22,13 +28,24 @@ function(qv_warnings target)
   endif()
 endfunction()
 
-# qv_platform_sources(<list variable>): drops the files of the other platform from a list of
-# sources; a platform's own code lives in files named *_windows.cpp or *_posix.cpp.
+# qv_platform_sources(<list variable>): drops the files of the other platforms from a list of
+# sources; a platform's own code lives in files named *_windows.cpp or *_posix.cpp. The web
+# (emscripten) is POSIX but for the files named *_web.cpp, each of which takes the place of
+# the *_posix.cpp or plain .cpp of its name.
 function(qv_platform_sources var)
   if(WIN32)
     list(FILTER ${var} EXCLUDE REGEX "_posix\\.cpp$")
   else()
     list(FILTER ${var} EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  if(EMSCRIPTEN)
+    foreach(_f IN LISTS ${var})
+      if(_f MATCHES "^(.*)_web\\.cpp$")
+        list(REMOVE_ITEM ${var} "${CMAKE_MATCH_1}_posix.cpp" "${CMAKE_MATCH_1}.cpp")
+      endif()
+    endforeach()
+  else()
+    list(FILTER ${var} EXCLUDE REGEX "_web\\.cpp$")
   endif()
   set(${var} ${${var}} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,5 @@
 #include "engine/zel_d3d.h"
 
-#include <bit>
 #include <cstring>
 
 #include "engine/screen_scale.h"
@@ -170,7 +169,12 @@ void TzelD3D::DrawText(int32_t x, int32_t y, const std::string& text, D3DCOLOR c
   Font->DrawTextA(nullptr, text.c_str(), -1, &rect, 0, color);
 }
 
-DWORD TzelD3D::FloatBits(float f) { return std::bit_cast<DWORD>(f); }
+DWORD TzelD3D::FloatBits(float f) {
+  // A copy rather than std::bit_cast, which the web build's C++ library lacks.
+  DWORD bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 
 void TzelD3D::ClearTarget(D3DCOLOR color) {
   if (D3DDevice) D3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);

@@ -6,6 +6,7 @@
 #include "engine/screenshot.h"
 #include "engine/zel_globals.h"
 #include "platform/d3d9/device_report.h"
+#include "platform/win32/frame_loop.h"
 #include "platform/win32/full_screen.h"
 #include "platform/win32/program_name.h"
 #include "platform/win32/process_memory.h"
@@ -149,21 +150,28 @@ void TzelEngine::CreateOwnWindow(int32_t width, int32_t height, DWORD windowStyl
 
 void TzelEngine::Run() {
   EndedByDemo = false;
-  do {
-    // Paused, nothing changes until a message comes: wait for it instead of drawing.
-    if (Paused || PeekMessageA(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
+  QvRunLoop([this] {
+    QvLoopStep step = QvLoopStep::Next;
+    // Paused, nothing changes until a message comes: wait for it instead of drawing (where
+    // the platform cannot wait, the step idles until the next frame).
+    if ((Paused && QvLoopMayWait()) || PeekMessageA(&Msg, nullptr, 0, 0, PM_NOREMOVE)) {
       const BOOL got = GetMessageA(&Msg, nullptr, 0, 0);
       Terminated = got == 0;
       if (got == -1) {  // nothing can arrive any more (no system window)
         RenderFrame();
-        continue;
+        step = QvLoopStep::Drew;
+      } else {
+        TranslateMessage(&Msg);
+        DispatchMessageA(&Msg);
       }
-      TranslateMessage(&Msg);
-      DispatchMessageA(&Msg);
+    } else if (Paused) {
+      step = QvLoopStep::Idle;
     } else {
       RenderFrame();
+      step = QvLoopStep::Drew;
     }
-  } while (!Terminated && !EndedByDemo);
+    return Terminated || EndedByDemo ? QvLoopStep::Done : step;
+  });
 }
 
 void TzelEngine::RenderFrame() {

@@ -1,7 +1,7 @@
 #include "particles/zel_particle.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <new>
 
@@ -14,7 +14,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-DWORD Bits(float f) { return std::bit_cast<DWORD>(f); }
+DWORD Bits(float f) {
+  // A copy rather than std::bit_cast, which the web build's C++ library lacks.
+  DWORD bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 
 float SquaredLength(const D3DXVECTOR3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 

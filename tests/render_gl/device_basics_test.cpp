@@ -1,9 +1,13 @@
 // Device creation, clears, read-back, the persistent back buffer, and the raster states:
 // pixel coverage of pre-transformed rectangles, blending, culling and depth.
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/drawing_switch.h"
+#include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/gl_device.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 #include "test_scene.h"
 
 namespace {
@@ -271,6 +275,23 @@ TEST_F(DeviceTest, ResourcesAreReleasedOncePerReference) {
   IDirect3DBaseTexture9* bound = reinterpret_cast<IDirect3DBaseTexture9*>(1);
   device_->GetTexture(0, &bound);
   EXPECT_EQ(bound, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// QV_GL_ES=1 gives an OpenGL ES 3.0 context and ES GLSL (the web build's dialect), else desktop
+// OpenGL 3.3 core: the "es:" copies of these tests rely on it.
+TEST_F(DeviceTest, TheContextSpeaksTheDialectAskedFor) {
+  const char* asked = std::getenv("QV_GL_ES");
+  const bool es = asked != nullptr && std::string(asked) == "1";
+  EXPECT_EQ(QvGlEsWanted(), es);
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(QvGlEs(), es);
+  EXPECT_EQ(std::string(version).rfind("OpenGL ES 3.", 0) == 0, es) << version;
+  EXPECT_EQ(std::string(QvGlslHeader()).rfind(es ? "#version 300 es\n" : "#version 330 core\n", 0), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "platform/d3d9/device_defaults.h"
 
-#include <bit>
+#include <cstring>
 
 namespace {
-DWORD Bits(float f) { return std::bit_cast<DWORD>(f); }
+DWORD Bits(float f) {
+  // A copy rather than std::bit_cast, which the web build's C++ library lacks.
+  DWORD bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 }  // namespace
 
 DWORD QvDefaultRenderState(D3DRENDERSTATETYPE state, bool autoDepth) {

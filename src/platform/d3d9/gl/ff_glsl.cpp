@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-namespace {
+#include "platform/d3d9/gl/gl_dialect.h"
 
-const char* kVersion = "#version 330 core\n";
+namespace {
 
 // Direct3D samples pixel centres at integer coordinates, OpenGL half a pixel further on, so
 // positions move by half a pixel, less 1/256: an edge on integer coordinates then lies just
@@ -78,7 +78,25 @@ const char* QvAttribVertexPathName(unsigned slot) {
   return slot >= QV_ATTR_TEXCOORD0 && slot < QV_ATTR_COUNT ? names[slot - QV_ATTR_TEXCOORD0] : "";
 }
 
+const char* QvAttribBgraName(unsigned slot) {
+  if (!QvGlEs()) return "";
+  if (slot == QV_ATTR_DIFFUSE) return "qv_DiffuseBgra";
+  if (slot == QV_ATTR_SPECULAR) return "qv_SpecularBgra";
+  return "";
+}
+
 namespace {
+
+// A vertex colour input. Its bytes are B, G, R, A in memory; desktop OpenGL reorders them
+// (attribute size GL_BGRA), ES reads them as they are and the shader swizzles.
+void DeclareColourInput(std::ostringstream& s, unsigned slot) {
+  if (!QvGlEs()) {
+    s << "in vec4 " << QvAttribName(slot) << ";\n";
+    return;
+  }
+  s << "in vec4 " << QvAttribBgraName(slot) << ";\n#define " << QvAttribName(slot) << " ("
+    << QvAttribBgraName(slot) << ".bgra)\n";
+}
 
 // The vertex inputs the layout has, and every uniform the fixed-function code may read.
 void DeclareVertexInputs(std::ostringstream& s, const QvFFKey& k) {
@@ -86,8 +104,8 @@ void DeclareVertexInputs(std::ostringstream& s, const QvFFKey& k) {
   const int texCount = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
   s << "in vec4 qv_Position;\n";
   if (fvf & D3DFVF_NORMAL) s << "in vec3 qv_Normal;\n";
-  if (fvf & D3DFVF_DIFFUSE) s << "in vec4 qv_Diffuse;\n";
-  if (fvf & D3DFVF_SPECULAR) s << "in vec4 qv_Specular;\n";
+  if (fvf & D3DFVF_DIFFUSE) DeclareColourInput(s, QV_ATTR_DIFFUSE);
+  if (fvf & D3DFVF_SPECULAR) DeclareColourInput(s, QV_ATTR_SPECULAR);
   if (fvf & D3DFVF_PSIZE) s << "in float qv_PSize;\n";
   for (int i = 0; i < texCount && i < 8; ++i) s << "in vec4 qv_VertexTexCoord" << i << ";\n";
   s << "uniform mat4 qv_WorldView;\nuniform mat4 qv_Proj;\nuniform mat3 qv_NormalMatrix;\n"
@@ -198,7 +216,7 @@ void WritePointSize(std::ostringstream& s, const QvFFKey& k) {
 std::string QvFFVertexSource(const QvFFKey& k) {
   std::ostringstream s;
   const bool rhw = (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-  s << kVersion << "// " << QvDescribeKey(k) << "\n";
+  s << QvGlslHeader() << "// " << QvDescribeKey(k) << "\n";
   DeclareVertexInputs(s, k);
   DeclareInterface(s, "out", &k, kInterfaceNames);
   s << kVertexEpilogue;
@@ -282,7 +300,7 @@ const char* kPixelUniforms =
 
 std::string QvFFPixelSource(const QvFFKey& k) {
   std::ostringstream s;
-  s << kVersion << "// " << QvDescribeKey(k) << "\n";
+  s << QvGlslHeader() << "// " << QvDescribeKey(k) << "\n";
   const char* const* names = k.vsId ? kUserVertexOutNames : kInterfaceNames;
   DeclareInterface(s, "in", &k, names);
   s << kPixelUniforms << "out vec4 qv_FragColor;\n";
@@ -304,7 +322,10 @@ std::string QvFFPixelSource(const QvFFKey& k) {
         if ((t.transform & 8) && count == 4) coord = "(" + tc + ".xyz / " + tc + ".w)";
         s << "  vec4 tex" << i << " = texture(qv_SamplerCube" << i << ", " << coord << ");\n";
       } else {
-        coord = k.pointSprite ? "gl_PointCoord" : tc + ".xy";
+        // v = 0 is the sprite's top: OpenGL's lower edge (rows are stored top first), where
+        // desktop OpenGL puts the origin; ES has it at the upper edge.
+        const char* pointCoord = QvGlEs() ? "vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y)" : "gl_PointCoord";
+        coord = k.pointSprite ? pointCoord : tc + ".xy";
         if (!k.pointSprite && (t.transform & 8) && count >= 3) {
           coord = "(" + tc + ".xy / " + tc + (count == 3 ? ".z" : ".w") + ")";
         }
@@ -322,9 +343,9 @@ std::string QvFFPixelSource(const QvFFKey& k) {
 
 std::string QvUserVertexSource(const std::string& body) {
   std::ostringstream s;
-  s << kVersion
-    << "in vec3 qv_Position;\nin vec3 qv_Normal;\nin vec4 qv_Diffuse;\nin vec2 qv_TexCoord0;\n"
-       "uniform vec4 qv_VC[256];\n";
+  s << QvGlslHeader() << "in vec3 qv_Position;\nin vec3 qv_Normal;\n";
+  DeclareColourInput(s, QV_ATTR_DIFFUSE);
+  s << "in vec2 qv_TexCoord0;\nuniform vec4 qv_VC[256];\n";
   DeclareInterface(s, "out", nullptr, kUserVertexOutNames);
   s << kVertexEpilogue << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
   s << "void main() {\n  qv_Color0 = vec4(1.0);\n  qv_Color1 = vec4(0.0);\n";
@@ -335,7 +356,7 @@ std::string QvUserVertexSource(const std::string& body) {
 
 std::string QvUserPixelSource(const std::string& body, const QvFFKey& k) {
   std::ostringstream s;
-  s << kVersion << "uniform vec4 qv_PC[32];\n";
+  s << QvGlslHeader() << "uniform vec4 qv_PC[32];\n";
   for (int i = 0; i < 8; ++i) s << "uniform sampler2D qv_Sampler" << i << ";\n";
   for (int i = 0; i < 8; ++i) s << "uniform samplerCube qv_SamplerCube" << i << ";\n";
   DeclareInterface(s, "in", nullptr, kInterfaceNames);

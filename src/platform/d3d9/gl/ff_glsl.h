@@ -29,6 +29,8 @@ const char* QvAttribName(unsigned slot);
 // The fixed-function vertex path reads coordinate sets under these names, because it hands
 // its results on as qv_TexCoord0..7.
 const char* QvAttribVertexPathName(unsigned slot);
+// With an ES context, the name a colour slot's raw B, G, R, A attribute has ("" otherwise).
+const char* QvAttribBgraName(unsigned slot);
 
 std::string QvFFVertexSource(const QvFFKey& k);
 std::string QvFFPixelSource(const QvFFKey& k);

@@ -15,6 +15,8 @@
 #include "platform/d3d9/gl/gl_functions.inc"
 #undef QV_GL_ENTRY
 #include "platform/d3d9/gl/gl_names_windows.h"
+#elif defined(__EMSCRIPTEN__)
+#include "platform/d3d9/gl/gl_api_web.h"
 #else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/gl_debug.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/win32/sdl_window.h"
 
 namespace {
@@ -33,9 +34,10 @@ bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*
     }
     startedVideo_ = true;
   }
+  const bool es = QvGlEsWanted();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The back buffer and its depth buffer are our own framebuffer; the window needs neither.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -57,16 +59,18 @@ bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*
     // Present scales it to the screen.
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+  const char* const kind = es ? "OpenGL ES 3.0 context: " : "OpenGL 3.3 context: ";
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) {
-    *error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+    *error = kind + std::string(SDL_GetError());
     return false;
   }
   g_current = nullptr;
   MakeCurrent();
+  QvSetGlEs(es);
   std::string missing;
   if (!QvLoadGlFunctions(&missing)) {
-    *error = "OpenGL 3.3 context: the driver has no " + missing;
+    *error = kind + std::string("the driver has no ") + missing;
     return false;
   }
   QvGlDebugStart();

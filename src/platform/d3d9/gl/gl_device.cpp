@@ -10,6 +10,7 @@
 #include "platform/d3d9/device_defaults.h"
 #include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 namespace {
@@ -58,14 +59,19 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   glBufferData(GL_ARRAY_BUFFER, upBytes_, nullptr, GL_STREAM_DRAW);
   glGenSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
   for (GLuint unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) glBindSampler(unit, samplers_[unit]);
-  // Direct3D takes flat colours from a triangle's first vertex.
-  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glFrontFace(GL_CCW);
-  // Cube faces filter across their edges, as on the device the scenes were made for.
-  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-  glEnable(GL_PROGRAM_POINT_SIZE);
-  // Rows are stored top first, so the sprite's top (v = 0) is OpenGL's lower edge.
-  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+  // ES always filters cube faces across their edges and takes points' sizes from the shader;
+  // the point sprite's origin is flipped in its shaders, and ES keeps the last vertex's flat
+  // colour (the demo draws no flat shading).
+  if (!QvGlEs()) {
+    // Direct3D takes flat colours from a triangle's first vertex.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    // Cube faces filter across their edges, as on the device the scenes were made for.
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    // Rows are stored top first, so the sprite's top (v = 0) is OpenGL's lower edge.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+  }
   // Values read when the vertex format lacks an element.
   glVertexAttrib4f(QV_ATTR_DIFFUSE, 1, 1, 1, 1);
   glVertexAttrib4f(QV_ATTR_SPECULAR, 0, 0, 0, 0);
@@ -162,7 +168,7 @@ bool GlDevice::CreateBackBuffer(UINT width, UINT height) {
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glClearColor(0, 0, 0, 1);
-  glClearDepth(1.0);
+  QvGlClearDepth(1.0f);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gl_.fbo = backFbo_;
@@ -300,7 +306,7 @@ HRESULT GlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR co
   if ((flags & D3DCLEAR_ZBUFFER) && autoDepth_) {
     mask |= GL_DEPTH_BUFFER_BIT;
     glDepthMask(GL_TRUE);
-    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    QvGlClearDepth(std::clamp(z, 0.0f, 1.0f));
   }
   if ((flags & D3DCLEAR_STENCIL) && autoDepth_) {
     mask |= GL_STENCIL_BUFFER_BIT;
@@ -348,7 +354,7 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
-  glReadPixels(0, 0, s.Width, s.Height, GL_BGRA, GL_UNSIGNED_BYTE, bits);
+  QvGlReadPixelsBgra(0, 0, s.Width, s.Height, bits, pitch / 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   // Making the source's framebuffer may have bound it for drawing too: the render target
   // gets both bindings back.

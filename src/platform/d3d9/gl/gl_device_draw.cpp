@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 namespace {
@@ -90,7 +91,8 @@ GLenum Address(DWORD mode) {
   switch (mode) {
     case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
     case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    // ES has no border colour; the demo samples no border, and the edge is the nearest.
+    case D3DTADDRESS_BORDER: return QvGlEs() ? GL_CLAMP_TO_EDGE : GL_CLAMP_TO_BORDER;
     case 5: return GL_CLAMP_TO_EDGE;  // mirror once
     default: return GL_REPEAT;
   }
@@ -329,7 +331,7 @@ void GlDevice::ApplyRaster() {
 void GlDevice::SendRaster(const QvGlRaster& w) {
   RasterShadow& g = raster_;
   if (Adopt(w.viewport, g.viewport)) glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
-  if (Adopt(w.depthRange, g.depthRange)) glDepthRange(w.depthRange[0], w.depthRange[1]);
+  if (Adopt(w.depthRange, g.depthRange)) QvGlDepthRange(w.depthRange[0], w.depthRange[1]);
   Toggle(GL_DEPTH_TEST, w.depthTest != 0, &g.depthTest);
   if (w.depthTest && g.depthFunc != w.depthFunc) glDepthFunc(g.depthFunc = w.depthFunc);
   if (g.depthMask != w.depthMask) glDepthMask((g.depthMask = w.depthMask) != 0 ? GL_TRUE : GL_FALSE);
@@ -341,7 +343,8 @@ void GlDevice::SendRaster(const QvGlRaster& w) {
   }
   Toggle(GL_CULL_FACE, w.cull != 0, &g.cull);
   if (w.cull && g.cullFace != w.cullFace) glCullFace(g.cullFace = w.cullFace);
-  if (g.polygonMode != w.polygonMode) glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = w.polygonMode);
+  // ES fills only (the demo draws no wireframe or points as polygons).
+  if (g.polygonMode != w.polygonMode && !QvGlEs()) glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = w.polygonMode);
   if (g.colorMask != w.colorMask) {
     glColorMask((w.colorMask & 1) != 0, (w.colorMask & 2) != 0, (w.colorMask & 4) != 0, (w.colorMask & 8) != 0);
     g.colorMask = w.colorMask;
@@ -398,7 +401,7 @@ void QvGlSendSampler(GLuint id, const QvGlSampler& s) {
   glSamplerParameteri(id, GL_TEXTURE_WRAP_S, static_cast<GLint>(s.wrap[0]));
   glSamplerParameteri(id, GL_TEXTURE_WRAP_T, static_cast<GLint>(s.wrap[1]));
   glSamplerParameteri(id, GL_TEXTURE_WRAP_R, static_cast<GLint>(s.wrap[2]));
-  glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, s.border);
+  if (!QvGlEs()) glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, s.border);
 }
 
 void GlDevice::ApplySamplers() {
@@ -420,9 +423,10 @@ void QvGlSpecifyAttributes(DWORD fvf, UINT base, UINT stride) {
   if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
   if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
   if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
-  // Colours are ARGB words: B, G, R, A bytes.
-  if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
-  if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  // Colours are ARGB words: B, G, R, A bytes (ES shaders swizzle them themselves).
+  const GLint colour = QvGlEs() ? 4 : GL_BGRA;
+  if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
   const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
   for (DWORD i = 0; i < sets; ++i) {
     const GLint n = CoordFloats(fvf, i);
@@ -525,13 +529,18 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   auto* ib = static_cast<GlIndexBuffer*>(indices_);
   const bool wide = ib->Format() == D3DFMT_INDEX32;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
-  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
+  // ES 3.0 has no base-vertex draw: the attributes start that many vertices further instead.
+  const bool es = QvGlEs();
+  const int64_t start = int64_t{streamOffset_} + (es ? int64_t{baseVertexIndex} * stride : 0);
+  if (start < 0) return D3DERR_INVALIDCALL;
+  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), static_cast<UINT>(start), stride);
   ApplyIndices(ib->Id());
   if (recordDraws_) NoteDrawState(mode, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, stride);
-  if (!QvDrawingSkipped())
-    glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2)),
-                             baseVertexIndex);
+  const auto* first = reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2));
+  if (!QvDrawingSkipped()) {
+    if (es) glDrawElements(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first);
+    else glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first, baseVertexIndex);
+  }
   QvGlCheck("DrawIndexedPrimitive");
   return D3D_OK;
 }
@@ -549,9 +558,7 @@ GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* first
     offset = 0;  // wrap: start on fresh storage
     access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
   }
-  void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, offset, bytes, access);
-  if (target != nullptr) std::memcpy(target, data, bytes);
-  glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+  QvGlWriteBuffer(GL_COPY_WRITE_BUFFER, offset, bytes, data, access);
   upOffset_ = offset + bytes;
   *firstVertex = offset / stride;
   return upBuffer_;

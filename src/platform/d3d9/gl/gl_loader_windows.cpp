@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/d3d9/gl/gl_api.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 namespace {
 
@@ -32,3 +33,8 @@ bool QvLoadGlFunctions(std::string* missing) {
 #undef QV_GL_ENTRY
   return true;
 }
+
+// Windows drivers offer desktop OpenGL; the ES path is for browsers (and tests on Linux).
+bool QvGlEsWanted() { return false; }
+void QvGlEsClearDepth(float) {}
+void QvGlEsDepthRange(float, float) {}

@@ -15,6 +15,7 @@
 #define glBlendFuncSeparate qv_glBlendFuncSeparate
 #define glBlitFramebuffer qv_glBlitFramebuffer
 #define glBufferData qv_glBufferData
+#define glBufferSubData qv_glBufferSubData
 #define glCheckFramebufferStatus qv_glCheckFramebufferStatus
 #define glClear qv_glClear
 #define glClearColor qv_glClearColor

@@ -8,6 +8,7 @@
 #include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/gl_debug.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 namespace {
 
@@ -56,8 +57,10 @@ std::unique_ptr<QvGlProgram> QvBuildProgram(const std::string& vertex, const std
   for (unsigned slot = 0; slot < QV_ATTR_COUNT; ++slot) {
     glBindAttribLocation(id, slot, QvAttribName(slot));
     if (*QvAttribVertexPathName(slot)) glBindAttribLocation(id, slot, QvAttribVertexPathName(slot));
+    if (*QvAttribBgraName(slot)) glBindAttribLocation(id, slot, QvAttribBgraName(slot));
   }
-  glBindFragDataLocation(id, 0, "qv_FragColor");
+  // ES takes the only output for colour 0 by itself and has no call to say so.
+  if (!QvGlEs()) glBindFragDataLocation(id, 0, "qv_FragColor");
   glLinkProgram(id);
   glDeleteShader(vs);
   glDeleteShader(fs);

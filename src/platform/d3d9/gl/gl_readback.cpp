@@ -1,6 +1,9 @@
 #include "platform/d3d9/gl/gl_readback.h"
 
 #include <cstring>
+#include <utility>
+
+#include "platform/d3d9/gl/gl_dialect.h"
 
 GlReadback::~GlReadback() {
   if (fence_ != nullptr) glDeleteSync(fence_);
@@ -22,7 +25,9 @@ void GlReadback::Start(GLuint fbo, unsigned width, unsigned height, bool opaque)
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  // ES reads R, G, B, A only: Finish swaps them.
+  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), QvGlEs() ? GL_RGBA : GL_BGRA,
+               GL_UNSIGNED_BYTE, nullptr);
   // Every other read of the device writes to client memory: no pack buffer may stay bound.
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -49,6 +54,8 @@ bool GlReadback::Finish(uint8_t* bits, int pitch) {
   for (unsigned y = 0; y < height_; ++y) {
     uint8_t* to = bits + static_cast<size_t>(y) * static_cast<size_t>(pitch);
     std::memcpy(to, mapped + row * y, row);
+    if (QvGlEs())
+      for (unsigned x = 0; x < width_; ++x) std::swap(to[4 * x], to[4 * x + 2]);
     if (opaque_)
       for (unsigned x = 0; x < width_; ++x) to[4 * x + 3] = 0xFF;
   }

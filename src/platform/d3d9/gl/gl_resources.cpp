@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/gl/gl_debug.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 
 template <class Interface>
@@ -230,7 +231,9 @@ uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch, bool keep) 
   *pitch = static_cast<int>(l->width) * gl_.bytesPerPixel;
   if (l->bits.empty()) {
     l->bits.assign(static_cast<size_t>(*pitch) * l->height, 0);
-    if (keep && (l->uploaded || l->generated)) {
+    // ES cannot read a texture back; it keeps its copies instead (Upload), so only a level
+    // made by glGenerateMipmap starts from zeros there.
+    if (keep && (l->uploaded || l->generated) && !QvGlEs()) {
       // The copy was dropped after upload: the texture has the contents.
       device_->MakeCurrent();
       glActiveTexture(GL_TEXTURE0);
@@ -285,7 +288,10 @@ void GlTextureBase::Upload(UINT face, UINT level) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
   // Rows go up top first: texture coordinate v = 0 is the first row in memory.
-  glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, l->bits.data());
+  std::vector<uint8_t> converted;
+  const void* texels =
+      QvGlUploadBits(gl_, l->bits.data(), static_cast<size_t>(l->width) * l->height, &converted);
+  glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, texels);
   l->uploaded = true;
   l->generated = false;
   ++l->uploads;
@@ -303,7 +309,7 @@ void GlTextureBase::Upload(UINT face, UINT level) {
   // written again keeps its copy from then on, so repeated locks do not read back. Dynamic
   // ones too: the picture helpers make every texture they fill dynamic (screen-sized
   // sprites, pictures), and nearly all are never written again.
-  if (l->uploads == 1) std::vector<uint8_t>().swap(l->bits);
+  if (l->uploads == 1 && !QvGlEs()) std::vector<uint8_t>().swap(l->bits);
 }
 
 bool GlTextureBase::RenderTargetComplete(UINT face) {
@@ -345,8 +351,19 @@ GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
 // ---------------------------------------------------------------------------------------
 // Buffers
 
-GlBufferStore::GlBufferStore(UINT length, DWORD usage) : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
+GlBufferStore::GlBufferStore(UINT length, DWORD usage, bool indices)
+    : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
   glGenBuffers(1, &id_);
+  if (indices && QvGlEs()) {
+    // WebGL gives a buffer its kind at its first binding, and a buffer first bound for copies
+    // can never hold indices: an index buffer is first bound as one, in the default vertex
+    // array object (the device draws with its own).
+    GLint vao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id_);
+    glBindVertexArray(static_cast<GLuint>(vao));
+  }
   glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
@@ -390,21 +407,19 @@ HRESULT GlBufferStore::Unlock() {
   }
   if (access & GL_MAP_INVALIDATE_BUFFER_BIT) {
     // The whole buffer is new: upload all of it so nothing outside the locked range is lost.
-    void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, bits_.size(), access);
-    if (target != nullptr) std::memcpy(target, bits_.data(), bits_.size());
+    QvGlWriteBuffer(GL_COPY_WRITE_BUFFER, 0, bits_.size(), bits_.data(), access);
   } else {
-    void* target = glMapBufferRange(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, access);
-    if (target != nullptr) std::memcpy(target, bits_.data() + lockOffset_, lockSize_);
+    QvGlWriteBuffer(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, bits_.data() + lockOffset_, access);
   }
-  glUnmapBuffer(GL_COPY_WRITE_BUFFER);
   filled_ = true;
-  if (!dynamic_ && ++uploads_ == 1) std::vector<uint8_t>().swap(bits_);
+  // ES cannot read a buffer back: it keeps the copy.
+  if (!dynamic_ && ++uploads_ == 1 && !QvGlEs()) std::vector<uint8_t>().swap(bits_);
   return D3D_OK;
 }
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
 GlBuffer<Interface, Desc, Type>::GlBuffer(GlDevice* device, const Desc& desc)
-    : GlResource<Interface>(device), store_(desc.Size, desc.Usage), desc_(desc) {}
+    : GlResource<Interface>(device), store_(desc.Size, desc.Usage, Type == D3DRTYPE_INDEXBUFFER), desc_(desc) {}
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
 GlBuffer<Interface, Desc, Type>::~GlBuffer() {

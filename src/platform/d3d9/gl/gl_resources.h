@@ -224,7 +224,8 @@ GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture);
 
 class GlBufferStore {
  public:
-  GlBufferStore(UINT length, DWORD usage);
+  // indices: an index buffer (WebGL keeps those apart from all others).
+  GlBufferStore(UINT length, DWORD usage, bool indices);
   ~GlBufferStore();
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();

@@ -1,8 +1,8 @@
 #include "platform/d3d9/null/null_args.h"
 
-#include <charconv>
 #include <cstdio>
 
+#include "platform/d3d9/null/float_text.h"
 #include "platform/d3d9/null/null_object.h"
 
 namespace qvnull {
@@ -29,11 +29,7 @@ QvNullArg Record(std::string text) { return Arg(QvNullArg::Kind::Record, std::mo
 std::string UText(uint64_t v) { return std::to_string(v); }
 std::string IText(int64_t v) { return std::to_string(v); }
 
-std::string FText(float v) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
+std::string FText(float v) { return QvShortestFloatText(v); }
 
 std::string FloatsText(const float* v, UINT count) {
   std::string text = "{";
