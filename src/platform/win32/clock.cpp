@@ -2,25 +2,17 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/win32/test_hooks.h"
-
-namespace {
-std::function<DWORD()> clockOverride;
-std::function<void(DWORD)> sleepHook;
-}  // namespace
-
-void QvSetClockOverride(std::function<DWORD()> clock) { clockOverride = std::move(clock); }
-void QvSetSleepHook(std::function<void(DWORD)> hook) { sleepHook = std::move(hook); }
+#include "platform/win32/clock_hooks.h"
 
 DWORD timeGetTime() {
-  if (clockOverride) return clockOverride();
+  if (const auto& clock = QvClockOverride()) return clock();
   auto since = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
 void Sleep(DWORD milliseconds) {
-  if (sleepHook) {
-    sleepHook(milliseconds);
+  if (const auto& hook = QvSleepHook()) {
+    hook(milliseconds);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

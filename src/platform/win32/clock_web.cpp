@@ -4,18 +4,10 @@
 // capture program's clock does).
 #include <emscripten.h>
 
-#include "platform/win32/test_hooks.h"
-
-namespace {
-std::function<DWORD()> clockOverride;
-std::function<void(DWORD)> sleepHook;
-}  // namespace
-
-void QvSetClockOverride(std::function<DWORD()> clock) { clockOverride = std::move(clock); }
-void QvSetSleepHook(std::function<void(DWORD)> hook) { sleepHook = std::move(hook); }
+#include "platform/win32/clock_hooks.h"
 
 DWORD timeGetTime() {
-  if (clockOverride) return clockOverride();
+  if (const auto& clock = QvClockOverride()) return clock();
   const double page = EM_ASM_DOUBLE({ return Module["qvClockMs"] ? Module["qvClockMs"]() : -1; });
   if (page >= 0) return static_cast<DWORD>(page);
   return static_cast<DWORD>(static_cast<unsigned long long>(emscripten_get_now()));
@@ -24,5 +16,5 @@ DWORD timeGetTime() {
 // A page cannot sleep without freezing; the few short waits of the program (a lost device
 // retried) simply return.
 void Sleep(DWORD milliseconds) {
-  if (sleepHook) sleepHook(milliseconds);
+  if (const auto& hook = QvSleepHook()) hook(milliseconds);
 }
