@@ -1,11 +1,6 @@
 # Third-party libraries: on Linux from Debian packages (scripts/deps installs them); for
 # Windows and the web cross-built by scripts/third-party and found through the toolchain file.
 find_package(PkgConfig REQUIRED)
-if(EMSCRIPTEN)
-  # The toolchain file links the web's .pc files into this tree; its runs for the configure
-  # checks point pkg-config at their own scratch trees, and the last one would stay.
-  set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_BINARY_DIR}/qv-pkgconfig")
-endif()
 find_package(Threads REQUIRED)
 # A cross build links everything statically, zlib too.
 if(CMAKE_CROSSCOMPILING)
@@ -20,6 +15,12 @@ option(QV_MODULES "Play tracker modules (libopenmpt)" ON)
 # qv_pkg(<prefix> <module>): the imported target PkgConfig::<prefix>. Cross-built libraries
 # are static, so their private dependencies link too; SDL's own main is not used.
 macro(qv_pkg prefix module)
+  if(EMSCRIPTEN)
+    # The toolchain file links the web's .pc files into this tree, but each configure check
+    # (try_compile) runs it again and points pkg-config at that check's scratch tree, so the
+    # folder is named again before every lookup.
+    set(ENV{PKG_CONFIG_LIBDIR} "${CMAKE_BINARY_DIR}/qv-pkgconfig")
+  endif()
   if(NOT CMAKE_CROSSCOMPILING)
     pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})
   else()
