@@ -231,6 +231,18 @@ CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args) {
   return result;
 }
 
+std::string ReadCaptureReadback(std::string_view value, bool& synchronous) {
+  if (value.empty() || value == "overlapped") {
+    synchronous = false;
+    return {};
+  }
+  if (value == "sync") {
+    synchronous = true;
+    return {};
+  }
+  return "QV_CAPTURE_READBACK wants overlapped or sync, not '" + std::string(value) + "'";
+}
+
 std::string CaptureUsage(const std::string& programName) {
   return "Usage: " + programName + " [--name=value ...]\n"
          "Renders the demo frame by frame on a steady clock (frame k at round(k * 1000 / fps) ms of\n"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class CaptureOutput {
@@ -50,6 +51,10 @@ struct CaptureOptions {
   std::vector<std::string> Join;  // --join: segment videos joined into Out with the sound track
   bool Lossless = false;      // H.264 without loss (decoded frames equal the converted input)
   bool ProgressFrames = false;  // --progress=frames: a line "frame N" on stdout per written frame
+
+  // From the environment, set by the program's entry.
+  bool Timing = false;               // QV_TIMING: the demo's timing report
+  bool SynchronousReadback = false;  // QV_CAPTURE_READBACK=sync (ReadCaptureReadback)
 };
 
 // The capture-clock frame numbers --range accepts.
@@ -71,6 +76,11 @@ struct CaptureOptionsResult {
 
 // args: the command line without the program name.
 CaptureOptionsResult ParseCaptureOptions(const std::vector<std::string>& args);
+
+// QV_CAPTURE_READBACK: empty or "overlapped" reads each frame while the next renders, "sync"
+// reads and writes every frame before the next (the same files, for comparing the two).
+// Returns the error line, or "" when the value is good.
+std::string ReadCaptureReadback(std::string_view value, bool& synchronous);
 
 // The text --help prints.
 std::string CaptureUsage(const std::string& programName);

@@ -4,8 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -67,7 +65,7 @@ struct Capture {
 };
 Capture* running = nullptr;
 
-bool FixedSetup() {
+bool FixedSetup(const QvSettings&) {
   ScreenWidth = running->options.Width * running->options.Supersample;
   ScreenHeight = running->options.Height * running->options.Supersample;
   ScreenRefresh = 0;
@@ -124,21 +122,13 @@ std::string RenderedSize(const CaptureOptions& o) {
          " at --supersample=" + std::to_string(o.Supersample) + ")";
 }
 
-// QV_CAPTURE_READBACK=sync reads every frame with a plain GetRenderTargetData and writes
-// it before the next one renders, as the capture did before reads overlapped: for
-// comparing the two.
-bool SynchronousReadback() {
-  const char* mode = std::getenv("QV_CAPTURE_READBACK");
-  if (mode == nullptr || *mode == '\0' || std::strcmp(mode, "overlapped") == 0) return false;
-  if (std::strcmp(mode, "sync") == 0) return true;
-  throw std::runtime_error(std::string("QV_CAPTURE_READBACK wants overlapped or sync, not '") + mode + "'");
-}
-
 void RunFrames(Capture& c) {
   const int fps = c.options.Fps;
   // The load sequence has just reset the engine's clock: that instant is demo time 0.
   const DWORD start = Engine->LastTick;
-  const bool synchronous = SynchronousReadback();
+  // Synchronous: every frame read with a plain GetRenderTargetData and written before the
+  // next renders; the overlapped reads must give the same bytes.
+  const bool synchronous = c.options.SynchronousReadback;
   // Frame N is read while N+1 renders, and written on the writer's thread meanwhile.
   std::unique_ptr<FrameReader> made;
   try {
@@ -266,8 +256,9 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
   DemoSteps steps = capture.demo;
   steps.Setup = &FixedSetup;
   steps.Load = &LoadAndCapture;
-  const char* const argv[] = {"quorvendalix-capture"};  // none of the demo's words
-  const int result = RunDemoWith(steps, 1, argv);
+  QvSettings settings;  // none of the demo's words
+  settings.Timing = options.Timing;
+  const int result = RunDemoWith(steps, settings);
   running = nullptr;
   QvSetMessageBoxHook(nullptr);
 

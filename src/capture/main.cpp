@@ -16,7 +16,10 @@
 #include "capture/stop_signals.h"
 #include "demo/command_line.h"
 #include "platform/d3d9/device_report.h"
+#include "engine/settings.h"
 #include "engine/zel_warnings.h"
+#include "platform/d3d9/device.h"
+#include "platform/win32/win32.h"
 
 int main(int argc, char** argv) {
   const std::string program = "quorvendalix-capture";
@@ -34,7 +37,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.Error.c_str());
     return 2;
   }
-  const CaptureOptions& options = parsed.Options;
+  CaptureOptions options = parsed.Options;
+  // Every argument is an option: the demo's words have no place here.
+  const QvSettings settings =
+      QvReadSettings(std::vector<std::string>{}, [](const char* name) -> const char* { return std::getenv(name); });
+  options.Timing = settings.Timing;
+  if (const std::string error = ReadCaptureReadback(settings.CaptureReadback, options.SynchronousReadback);
+      !error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+    return 1;
+  }
+  if (settings.NullBackend) QvSetBackend(QvBackend::Null);
+  QvPrintMessageBoxesOnly(settings.MessageBoxesPrinted);
   if (!options.Join.empty()) {
     const int joined = JoinSegments(options);
     if (joined == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());

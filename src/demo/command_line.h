@@ -1,5 +1,5 @@
 // The demo's command line: long options (--name or --name=value) are read here; every
-// other argument is a bare word, left to HasSwitch (DEBUG, SHOWFPS, NOVSYNC) as before.
+// other argument is a bare word (DEBUG, SHOWFPS, NOVSYNC), read into QvSettings.
 #pragma once
 
 #include <optional>

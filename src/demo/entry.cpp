@@ -1,6 +1,7 @@
 #include "demo/entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -10,8 +11,7 @@
 #include "demo/replay.h"
 #include "demo/scene_table.h"
 #include "demo/setup.h"
-#include "engine/timing_report.h"
-#include "engine/zel_globals.h"
+#include "platform/d3d9/device.h"
 #include "platform/win32/video_driver.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/process_memory.h"
@@ -26,7 +26,7 @@ void FreeEngine() {
 }
 
 // Everything after the engine exists; unloading and freeing run on every way out.
-void RunWithEngine(const DemoSteps& steps) {
+void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
   try {
     Engine = new TzelEngine({.Window = nullptr,
                              .Caption = Caption,
@@ -40,11 +40,12 @@ void RunWithEngine(const DemoSteps& steps) {
                                         .HardwareVertexProcessing = true,
                                         .DepthBuffer = true,
                                         .StencilBuffer = false,
-                                        .VSync = VSync,
+                                        .VSync = VSync && !settings.NoVSync,
                                         .RequireVertexShader20 = true,
                                         .MultiSampleType = 0},
-                             .WindowStyle = 0});
-    Engine->ShowFPS = HasSwitch("SHOWFPS");
+                             .WindowStyle = 0,
+                             .ShowFps = settings.ShowFps,
+                             .Timing = settings.Timing});
     if (!Engine->Ok) {
       MessageBoxA(nullptr, Engine->ErrorText.c_str(), "Error", MB_OK);
     } else {
@@ -54,7 +55,7 @@ void RunWithEngine(const DemoSteps& steps) {
       // --loop: the demo ended by itself; everything is freed and loaded again, so the
       // load and free paths run every time. Escape closes the window and ends the loop.
       for (int loop = 1; Engine->EndedByDemo; ++loop) {
-        ReportLoopMemory(loop);
+        if (settings.Timing) ReportLoopMemory(loop);
         // Each run's timing table when it ends; the next run's records reuse the same room.
         if (Engine->Timing) {
           Engine->Timing->Print(stderr);
@@ -62,10 +63,10 @@ void RunWithEngine(const DemoSteps& steps) {
         }
         steps.Unload();
         ResetDemoForReplay();
-        ReportReloadMemory("unloaded");
+        if (settings.Timing) ReportReloadMemory("unloaded");
         Engine->SetScene(steps.FirstUpdate, steps.FirstRender);
         steps.Load();
-        ReportReloadMemory("loaded");
+        if (settings.Timing) ReportReloadMemory("loaded");
         Engine->Run();
       }
     }
@@ -84,13 +85,12 @@ DemoSteps DefaultDemoSteps() {
   return DemoSteps{RunSetup, LoadDemo, UnloadDemo, SceneNumber(1).Update, SceneNumber(1).Render};
 }
 
-int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv) {
+int RunDemoWith(const DemoSteps& steps, const QvSettings& settings) {
   // Scene cuts and the end of loading hand everything free back (QvReturnFreeMemory).
   QvKeepHeapSmall();
-  SetCommandLine(argc, argv);
   try {
-    if (!steps.Setup()) return 0;
-    RunWithEngine(steps);
+    if (!steps.Setup(settings)) return 0;
+    RunWithEngine(steps, settings);
     return 0;
   } catch (const std::exception& error) {
     MessageBoxA(nullptr, error.what(), "Error", MB_OK | MB_ICONERROR);
@@ -116,12 +116,15 @@ int RunDemo(int argc, char** argv) {
     return 0;
   }
   CommandLine = parsed.Options;
+  const QvSettings settings =
+      QvReadSettings(argc, argv, [](const char* name) -> const char* { return std::getenv(name); });
+  if (settings.NullBackend) QvSetBackend(QvBackend::Null);
+  QvPrintMessageBoxesOnly(settings.MessageBoxesPrinted);
   // A window nobody sees would play the whole demo for no one: stop before anything else.
   if (const std::string error = QvStartVisibleVideo(); !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return 1;
   }
-  if (TzelTimingReport::RequestedByEnvironment())
-    std::fprintf(stderr, "%s: video driver %s\n", program, QvVideoDriverName().c_str());
-  return RunDemoWith(DefaultDemoSteps(), argc, argv);
+  if (settings.Timing) std::fprintf(stderr, "%s: video driver %s\n", program, QvVideoDriverName().c_str());
+  return RunDemoWith(DefaultDemoSteps(), settings);
 }

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "engine/settings.h"
 #include "engine/zel_engine.h"
 
 // The steps the entry sequence runs; RunDemo uses the demo's own.
 struct DemoSteps {
-  bool (*Setup)();        // false: the viewer cancelled
+  bool (*Setup)(const QvSettings& settings);  // false: the viewer cancelled
   void (*Load)();
   void (*Unload)();       // must accept objects that were never created
   TFrameProc FirstUpdate;
@@ -18,7 +19,7 @@ DemoSteps DefaultDemoSteps();
 
 // Returns the process exit code: 0 on every orderly path (cancel, engine failure, the
 // window closed), 1 when an error was raised (its message shown in an "Error" box).
-int RunDemoWith(const DemoSteps& steps, int argc, const char* const* argv);
-// Reads the options first: --help and --version print and return 0 without a window, a
+int RunDemoWith(const DemoSteps& steps, const QvSettings& settings);
+// Reads the options, the words and the environment first: --help and --version print and return 0 without a window, a
 // bad option is said in one line on standard error and returns 2.
 int RunDemo(int argc, char** argv);

@@ -1,7 +1,6 @@
 #include "demo/replay.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "demo/demo_state.h"
 #include "demo/loading_state.h"
@@ -31,7 +30,6 @@ void ResetDemoForReplay() {
 }
 
 void ReportLoopMemory(int loop) {
-  if (std::getenv("QV_TIMING") == nullptr) return;
   const QvProcessMemory memory = QvReadProcessMemory();
   // The process's peak is the largest of every loop's own peak: the kernel's mark is set
   // back to the resident memory after each report, so that the next loop's peak (its
@@ -48,7 +46,6 @@ void ReportLoopMemory(int loop) {
 }
 
 void ReportReloadMemory(const char* stage) {
-  if (std::getenv("QV_TIMING") == nullptr) return;
   const QvProcessMemory memory = QvReadProcessMemory();
   const QvGlObjectCounts gl = QvLiveGlObjects();
   std::fprintf(stderr,

@@ -6,11 +6,11 @@
 // starts, and frees the music player, so that the next load plays the demo as the first did.
 void ResetDemoForReplay();
 
-// With QV_TIMING set: one line on standard error with the loop's number, the process's
+// One line on standard error (the entry writes it with QV_TIMING set) with the loop's number, the process's
 // peak memory, the peak of this loop alone (its unload, load and play; the first loop's is
 // the process's), the resident memory (from /proc/self/status) and the heap in use.
 void ReportLoopMemory(int loop);
 
-// With QV_TIMING set: one line between two runs with the resident memory, the heap in use
+// One line between two runs (with QV_TIMING set) with the resident memory, the heap in use
 // and the OpenGL objects alive, after the unload ("unloaded") and after the load ("loaded").
 void ReportReloadMemory(const char* stage);

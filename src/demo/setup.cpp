@@ -5,7 +5,6 @@
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
 #include "engine/data_files.h"
-#include "engine/zel_globals.h"
 #include "platform/d3d9/device.h"
 #include "platform/win32/win32.h"
 
@@ -179,9 +178,9 @@ void ApplyCommandLineOptions() {
 
 }  // namespace
 
-bool RunSetup() {
+bool RunSetup(const QvSettings& settings) {
   CheckDevice();
-  if (HasSwitch("DEBUG")) {
+  if (settings.Debug) {
     ScreenWidth = 800;
     ScreenHeight = 600;
     ScreenRefresh = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/settings.h"
 #include "platform/ui/form.h"
 
 // The warning text collected by the device check; empty at start.
@@ -37,10 +38,10 @@ class TfrmSetup : public qvui::TForm {
 };
 
 // True when the demo is to start with the options now in the globals; False when the
-// viewer cancelled (options unchanged). "DEBUG" skips the dialog with fixed options, and
-// --no-dialog with the dialog's defaults; the command line's options (CommandLine) preset
-// the dialog and win over both.
-bool RunSetup();
+// viewer cancelled (options unchanged). The word DEBUG (settings.Debug) skips the dialog with
+// fixed options, and --no-dialog with the dialog's defaults; the command line's options
+// (CommandLine) preset the dialog and win over both.
+bool RunSetup(const QvSettings& settings);
 
 // True when the capabilities could be read; sets PostProcess to "pixel shader 2.0 or
 // better" and warns the viewer when it is not.

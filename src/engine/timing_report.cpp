@@ -1,8 +1,6 @@
 #include "engine/timing_report.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -38,11 +36,6 @@ constexpr size_t ReservedFrames = 32768;
 constexpr size_t ReservedScenes = 64;
 
 }  // namespace
-
-bool TzelTimingReport::RequestedByEnvironment() {
-  const char* value = std::getenv("QV_TIMING");
-  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
 
 // The records are reserved before anything loads. Grown while the demo plays, they would be
 // placed wherever the heap's top is at that moment and, living across a --loop reload, hold

@@ -1,4 +1,4 @@
-// The program's own timing report: with QV_TIMING set in the environment the engine notes
+// The program's own timing report: with QV_TIMING set (TzelEngineOptions::Timing) the engine notes
 // when each pair of scene callbacks took over (in demo time), how many frames it drew and
 // how long each took on the wall clock and in processor time (all threads of the process:
 // the driver draws on threads of its own), and prints the table to stderr when it ends, with
@@ -14,9 +14,6 @@
 class TzelTimingReport {
  public:
   TzelTimingReport();
-
-  // On when the environment variable QV_TIMING is set to anything but "0".
-  static bool RequestedByEnvironment();
 
   // The next frame belongs to a new scene.
   void SceneInstalled() { pendingScene_ = true; }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/screen_scale.h"
-#include "engine/zel_globals.h"
 #include "engine/zel_warnings.h"
 #include "platform/win32/win32.h"
 
@@ -56,7 +55,7 @@ TzelD3D::TzelD3D(HWND wnd, const TzelD3DOptions& options) {
     PresentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
     PresentParams.BackBufferFormat = D3DFMT_UNKNOWN;
   }
-  if (HasSwitch("NOVSYNC") || options.VSync == false)
+  if (options.VSync == false)
     PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
   else if (options.VSync == true)
     PresentParams.PresentationInterval = D3DPRESENT_INTERVAL_ONE;

@@ -22,7 +22,7 @@ struct TzelD3DOptions {
   bool DepthBuffer = true;
   bool StencilBuffer = false;
   // Wait for the vertical retrace, in a window and full screen alike; unset keeps the
-  // device's default interval (the word NOVSYNC still turns it off).
+  // device's default interval.
   std::optional<bool> VSync = std::nullopt;
   bool RequireVertexShader20 = true;
   int32_t MultiSampleType = 0;

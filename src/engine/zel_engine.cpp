@@ -97,7 +97,8 @@ TzelEngine::TzelEngine(const TzelEngineOptions& options) {
   if (options.Window != nullptr && Windowed) WindowHandle = options.Window;
   else CreateOwnWindow(options.Device.Width, options.Device.Height, options.WindowStyle);
 
-  if (TzelTimingReport::RequestedByEnvironment()) Timing = std::make_unique<TzelTimingReport>();
+  ShowFPS = options.ShowFps;
+  if (options.Timing) Timing = std::make_unique<TzelTimingReport>();
   CreateDevice(options.Device);
 }
 

@@ -55,6 +55,8 @@ struct TzelEngineOptions {
   TFrameProc RenderProc = nullptr;
   TzelD3DOptions Device;
   DWORD WindowStyle = 0;  // 0: DefaultWindowStyle
+  bool ShowFps = false;   // the frame rate in the corner (the word SHOWFPS)
+  bool Timing = false;    // keep the timing report (QV_TIMING)
 };
 
 class TzelEngine : public TzelObject {

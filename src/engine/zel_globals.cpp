@@ -3,21 +3,13 @@
 #include <cmath>
 
 namespace {
-std::vector<std::string> g_arguments;
 uint32_t g_randomState = 0;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
 
-void SetCommandLine(int argc, const char* const* argv) {
-  g_arguments.clear();
-  for (int i = 1; i < argc; ++i) g_arguments.emplace_back(argv[i] ? argv[i] : "");
-}
-
-void SetCommandLine(const std::vector<std::string>& argumentsWithoutProgram) { g_arguments = argumentsWithoutProgram; }
-
-bool HasSwitch(const std::string& word) {
-  for (const std::string& arg : g_arguments) {
+bool HasSwitch(const std::vector<std::string>& arguments, std::string_view word) {
+  for (const std::string& arg : arguments) {
     if (arg.size() < word.size()) continue;
     bool same = true;
     for (size_t i = 0; i < word.size() && same; ++i) same = Upper(arg[i]) == Upper(word[i]);

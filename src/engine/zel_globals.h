@@ -4,15 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Stores the command line (argv[0], the program path, is not counted by HasSwitch).
-void SetCommandLine(int argc, const char* const* argv);
-void SetCommandLine(const std::vector<std::string>& argumentsWithoutProgram);
-
-// True when some argument begins with Word, compared in ASCII upper case; the first
-// argument that matches ends the test.
-bool HasSwitch(const std::string& word);
+// True when some argument (the program path not among them) begins with word, compared in
+// ASCII upper case.
+bool HasSwitch(const std::vector<std::string>& arguments, std::string_view word);
 
 // The one pseudo-random generator: state := state * 134775813 + 1 (mod 2^32), from 0.
 void RandomSeed(uint32_t state);   // tests only; the program never reseeds

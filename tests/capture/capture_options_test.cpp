@@ -231,3 +231,31 @@ TEST(CaptureOptions, UploadQualityOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// QV_CAPTURE_READBACK, read once by the program's entry.
+TEST(CaptureOptions, ReadbackModeFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    bool synchronous;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", false, ""},
+      {"overlapped", false, ""},
+      {"sync", true, ""},
+      {"fast", false, "QV_CAPTURE_READBACK wants overlapped or sync, not 'fast'"},
+      {"SYNC", false, "QV_CAPTURE_READBACK wants overlapped or sync, not 'SYNC'"},
+  };
+  for (const Case& c : cases) {
+    bool synchronous = !c.synchronous;  // a good value always writes it
+    const std::string error = ReadCaptureReadback(c.value, synchronous);
+    EXPECT_EQ(error, c.error) << c.value;
+    if (error.empty()) {
+      EXPECT_EQ(synchronous, c.synchronous) << c.value;
+    }
+  }
+}
+
+}  // namespace

@@ -119,10 +119,10 @@ std::vector<Sample> Render(bool reduceFlashing) {
     close(channel[0]);
     std::filesystem::current_path(runtime);
     qvtest::SetEnv("QV_DATA_DIR", runtime.c_str());  // the test program lies elsewhere
+    CaptureOptions options;
     // The sink reads the demo's scene as each frame is written: that must happen before the
     // next frame renders, not on the writer thread while it does.
-    qvtest::SetEnv("QV_CAPTURE_READBACK", "sync");
-    CaptureOptions options;
+    options.SynchronousReadback = true;
     options.Width = 160;
     options.Height = 120;
     options.Fps = Fps;

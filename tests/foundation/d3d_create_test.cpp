@@ -7,7 +7,6 @@
 
 #include "device_fixture.h"
 #include "engine/zel_d3d.h"
-#include "engine/zel_globals.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -28,7 +27,6 @@ class D3DCreateTest : public NullDeviceTest {
 
   void TearDown() override {
     d3d.reset();
-    SetCommandLine(std::vector<std::string>{});
     NullDeviceTest::TearDown();
   }
 
@@ -182,30 +180,25 @@ TEST_F(D3DCreateTest, FullScreenFallbackChangesOnlyTheFormat) {
 }
 
 // The viewer's choice holds in a window as in full screen; with nothing chosen the device
-// keeps its default interval (which waits), unless the word NOVSYNC turns it off.
-TEST_F(D3DCreateTest, PresentationIntervalFollowsVSyncAndNoVSync) {
+// keeps its default interval (which waits). (The word NOVSYNC reaches the device as a choice
+// of no vertical sync; the entry's tests show that.)
+TEST_F(D3DCreateTest, PresentationIntervalFollowsVSync) {
   struct Case {
     bool fullScreen;
     std::optional<bool> vSync;
-    bool noVSyncWord;
     UINT interval;
   };
   const Case cases[] = {
-      {true, true, false, D3DPRESENT_INTERVAL_ONE},
-      {true, false, false, D3DPRESENT_INTERVAL_IMMEDIATE},
-      {true, true, true, D3DPRESENT_INTERVAL_IMMEDIATE},
-      {true, std::nullopt, false, D3DPRESENT_INTERVAL_DEFAULT},
-      {true, std::nullopt, true, D3DPRESENT_INTERVAL_IMMEDIATE},
-      {false, true, false, D3DPRESENT_INTERVAL_ONE},
-      {false, false, false, D3DPRESENT_INTERVAL_IMMEDIATE},
-      {false, true, true, D3DPRESENT_INTERVAL_IMMEDIATE},
-      {false, std::nullopt, false, D3DPRESENT_INTERVAL_DEFAULT},
-      {false, std::nullopt, true, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {true, true, D3DPRESENT_INTERVAL_ONE},
+      {true, false, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {true, std::nullopt, D3DPRESENT_INTERVAL_DEFAULT},
+      {false, true, D3DPRESENT_INTERVAL_ONE},
+      {false, false, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {false, std::nullopt, D3DPRESENT_INTERVAL_DEFAULT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fullScreen ? "full screen" : "window") + ", vsync " +
-                 (c.vSync ? (*c.vSync ? "on" : "off") : "unset") + (c.noVSyncWord ? ", NOVSYNC" : ""));
-    SetCommandLine(c.noVSyncWord ? std::vector<std::string>{"novsync"} : std::vector<std::string>{});
+                 (c.vSync ? (*c.vSync ? "on" : "off") : "unset"));
     Create(c.fullScreen, false, c.vSync);
     EXPECT_EQ(d3d->PresentParams.PresentationInterval, c.interval);
     ASSERT_EQ(Creates().size(), 1u);

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -6,8 +7,8 @@
 #include "demo/demo_options.h"
 #include "demo/entry.h"
 #include "device_fixture.h"
+#include "engine/settings.h"
 #include "engine/zel_error.h"
-#include "engine/zel_globals.h"
 
 namespace {
 
@@ -19,16 +20,17 @@ struct Trace {
   const char* loadError = nullptr;
   const char* renderError = nullptr;
   bool cancel = false;
+  bool vSync = false;  // what the setup chooses
 };
 Trace* trace = nullptr;
 
-bool SetupStep() {
+bool SetupStep(const QvSettings&) {
   trace->steps.push_back("setup");
   ScreenWidth = 640;
   ScreenHeight = 480;
   ScreenRefresh = 0;
   FullScreen = false;
-  VSync = false;
+  VSync = trace->vSync;
   return !trace->cancel;
 }
 void Load() {
@@ -52,13 +54,12 @@ class EntryTest : public NullDeviceTest {
   }
   void TearDown() override {
     trace = nullptr;
-    SetCommandLine(std::vector<std::string>{});
     NullDeviceTest::TearDown();
   }
 
-  int Run(std::vector<const char*> args = {}) {
-    args.insert(args.begin(), "quorvendalix");
-    return RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &Update, &Render}, static_cast<int>(args.size()), args.data());
+  // The words given; the environment is not read.
+  int Run(const std::vector<std::string>& words = {}) {
+    return RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &Update, &Render}, QvReadSettings(words, nullptr));
   }
 
   Trace seen;
@@ -76,11 +77,42 @@ TEST_F(EntryTest, AnOrderlyRunEndsWithZeroAndFreesEverything) {
 }
 
 TEST_F(EntryTest, ShowFpsWordIsMatchedAsTheStartOfAnArgument) {
-  const std::pair<const char*, bool> cases[] = {{"SHOWFPS", true}, {"showfps", true}, {"-showfps", false}, {"SHOWFP", false}};
+  const std::pair<const char*, bool> cases[] = {
+      {"SHOWFPS", true}, {"showfps", true}, {"-showfps", false}, {"SHOWFP", false}};
   for (auto [word, shown] : cases) {
     seen = Trace{};
     EXPECT_EQ(Run({word}), 0);
     EXPECT_EQ(seen.showFPSDuringRun, shown) << word;
+  }
+}
+
+// NOVSYNC turns the wait for the retrace off whatever the setup chose; the device is made so.
+TEST_F(EntryTest, NoVSyncWordWinsOverTheSetupsChoice) {
+  struct Case {
+    bool chosen;
+    std::vector<std::string> words;
+    UINT interval;
+  };
+  const Case cases[] = {
+      {true, {}, D3DPRESENT_INTERVAL_ONE},
+      {true, {"NOVSYNC"}, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {true, {"x", "novsyncx"}, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {true, {"NOVSYN"}, D3DPRESENT_INTERVAL_ONE},
+      {false, {}, D3DPRESENT_INTERVAL_IMMEDIATE},
+      {false, {"NOVSYNC"}, D3DPRESENT_INTERVAL_IMMEDIATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen ? "vsync chosen" : "no vsync chosen") +
+                 (c.words.empty() ? "" : ", " + c.words.back()));
+    QvNull().ClearCalls();
+    seen = Trace{};
+    seen.vSync = c.chosen;
+    EXPECT_EQ(Run(c.words), 0);
+    const QvNullCall* create = QvNull().LastCall("Direct3D.CreateDevice");
+    ASSERT_NE(create, nullptr);
+    char logged[32];
+    std::snprintf(logged, sizeof logged, " interval 0x%08X}", c.interval);
+    EXPECT_NE(create->args[4].find(logged), std::string::npos) << create->args[4];
   }
 }
 
@@ -156,8 +188,7 @@ void LoopLastScene(uint32_t) {
 
 TEST_F(EntryTest, LoopPlaysAgainFromTheFirstSceneUntilEscape) {
   CommandLine.Loop = true;
-  const char* const argv[] = {"quorvendalix"};
-  const int result = RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1, argv);
+  const int result = RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, QvSettings{});
   CommandLine.Loop = false;
   EXPECT_EQ(result, 0);
   const std::vector<std::string> pass = {"load", "first scene", "last scene", "unload"};
@@ -169,8 +200,7 @@ TEST_F(EntryTest, LoopPlaysAgainFromTheFirstSceneUntilEscape) {
 }
 
 TEST_F(EntryTest, WithoutLoopTheDemosEndClosesTheWindow) {
-  const char* const argv[] = {"quorvendalix"};
-  EXPECT_EQ(RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, 1, argv), 0);
+  EXPECT_EQ(RunDemoWith(DemoSteps{&SetupStep, &Load, &Unload, &LoopFirstScene, &Render}, QvSettings{}), 0);
   EXPECT_EQ(seen.steps, (std::vector<std::string>{"setup", "load", "first scene", "last scene", "unload"}));
 }
 

@@ -25,18 +25,8 @@ TEST(HasSwitch, MatchesTheBeginningOfAnArgumentInAnyCase) {
       {{"ÄDEBUG"}, "DEBUG", false},
       {{"debug"}, "debug", true},
   };
-  for (const SwitchCase& c : cases) {
-    SetCommandLine(c.args);
-    EXPECT_EQ(HasSwitch(c.word), c.expected) << c.word << " in " << (c.args.empty() ? "" : c.args.back());
-  }
-  SetCommandLine(std::vector<std::string>{});
-}
-
-TEST(HasSwitch, DoesNotCountTheProgramPath) {
-  const char* argv[] = {"/usr/bin/DEBUG", "other"};
-  SetCommandLine(2, argv);
-  EXPECT_FALSE(HasSwitch("DEBUG"));
-  SetCommandLine(std::vector<std::string>{});
+  for (const SwitchCase& c : cases)
+    EXPECT_EQ(HasSwitch(c.args, c.word), c.expected) << c.word << " in " << (c.args.empty() ? "" : c.args.back());
 }
 
 TEST(Random, FirstValuesFromStateZero) {

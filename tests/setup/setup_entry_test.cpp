@@ -62,8 +62,7 @@ class SetupEntryTest : public NullDeviceTest {
       if (answer) answer(static_cast<TfrmSetup&>(form));
       return result;
     });
-    const char* argv[] = {"quorvendalix"};
-    return RunDemoWith(DemoSteps{&RunSetup, &Load, &Unload, &Update, &Render}, 1, argv);
+    return RunDemoWith(DemoSteps{&RunSetup, &Load, &Unload, &Update, &Render}, QvSettings{});
   }
 
   std::string CreateDeviceParams() {

@@ -7,7 +7,7 @@
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
 #include "demo/setup.h"
-#include "engine/zel_globals.h"
+#include "engine/settings.h"
 #include "platform/d3d9/null/null_device.h"
 #include "platform/win32/test_hooks.h"
 
@@ -56,7 +56,7 @@ class SetupTest : public testing::Test {
       if (answer) answer(setup);
       return result;
     });
-    SetCommandLine(std::vector<std::string>{});
+    settings = QvSettings{};
     CommandLine = DemoCommandLine{};
     ReduceFlashing = false;
     SetupWarning.clear();
@@ -71,6 +71,7 @@ class SetupTest : public testing::Test {
 
   std::vector<QvMessageBoxRecord> boxes;
   int dialogs = 0;
+  QvSettings settings;  // what RunSetup is given: the words of the command line
   qvui::TModalResult result = qvui::TModalResult::Ok;
   std::function<void(TfrmSetup&)> answer;
   qvui::TCheckBox shownPostProcess;
@@ -95,7 +96,7 @@ TEST_F(SetupTest, ModesOf640AndWiderAreOfferedWithTheirRefreshRate) {
 TEST_F(SetupTest, LastModeOf800PixelsIsPreselected) {
   QvNull().adapters[0].modes = {Mode(640, 480, 60), Mode(800, 600, 60), Mode(800, 600, 75), Mode(800, 600, 85),
                                 Mode(1024, 768, 60)};
-  ASSERT_TRUE(RunSetup());
+  ASSERT_TRUE(RunSetup(settings));
   EXPECT_EQ(shownIndex, 3);
   EXPECT_EQ(shownItems[3], "800x600 85Hz");
   EXPECT_EQ(CurrentOptions(), (Options{800, 600, 85, true, true, true}));
@@ -103,7 +104,7 @@ TEST_F(SetupTest, LastModeOf800PixelsIsPreselected) {
 
 TEST_F(SetupTest, WithoutAn800WideModeTheFirstItemIsPreselected) {
   QvNull().adapters[0].modes = {Mode(1024, 768, 60), Mode(1280, 720, 50)};
-  ASSERT_TRUE(RunSetup());
+  ASSERT_TRUE(RunSetup(settings));
   EXPECT_EQ(shownIndex, 0);
   EXPECT_EQ(CurrentOptions(), (Options{1024, 768, 60, true, true, true}));
 }
@@ -113,7 +114,7 @@ TEST_F(SetupTest, OkWithNoValidSelectionTakesTheFirstMode) {
   for (const int index : {-1, 2, 99}) {
     SCOPED_TRACE(index);
     answer = [index](TfrmSetup& form) { form.cmbResolution.ItemIndex = index; };
-    ASSERT_TRUE(RunSetup());
+    ASSERT_TRUE(RunSetup(settings));
     EXPECT_EQ(ScreenWidth, 1024);
     EXPECT_EQ(ScreenRefresh, 60);
   }
@@ -121,7 +122,7 @@ TEST_F(SetupTest, OkWithNoValidSelectionTakesTheFirstMode) {
 
 TEST_F(SetupTest, NoModeOf640OrMoreGivesAnEmptyListAndOkPicks640x480) {
   QvNull().adapters[0].modes = {Mode(320, 240, 60), Mode(512, 384, 60)};
-  ASSERT_TRUE(RunSetup());
+  ASSERT_TRUE(RunSetup(settings));
   EXPECT_TRUE(shownItems.empty());
   EXPECT_EQ(shownIndex, -1);
   EXPECT_EQ(CurrentOptions(), (Options{640, 480, 0, true, true, true}));
@@ -134,7 +135,7 @@ TEST_F(SetupTest, TheViewersChoicesBecomeTheOptions) {
     form.chbFullScreen.Checked = false;
     form.chbPostProcess.Checked = false;
   };
-  ASSERT_TRUE(RunSetup());
+  ASSERT_TRUE(RunSetup(settings));
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(CurrentOptions(), (Options{1024, 768, 75, false, true, false}));
   EXPECT_TRUE(boxes.empty());
@@ -145,7 +146,7 @@ TEST_F(SetupTest, CancelLeavesTheOptionsUnchanged) {
   SetOptions(before);
   result = qvui::TModalResult::Cancel;
   answer = [](TfrmSetup& form) { form.chbFullScreen.Checked = false; };
-  EXPECT_FALSE(RunSetup());
+  EXPECT_FALSE(RunSetup(settings));
   Options after = CurrentOptions();
   after.postProcess = before.postProcess;  // the device check sets it before the dialog
   EXPECT_EQ(after, before);
@@ -154,7 +155,7 @@ TEST_F(SetupTest, CancelLeavesTheOptionsUnchanged) {
 TEST_F(SetupTest, PixelShader14WarnsThenOffersPostProcessUntickedAndDisabled) {
   QvNull().adapters[0].caps.PixelShaderVersion = D3DPS_VERSION(1, 4);
   answer = [](TfrmSetup& form) { EXPECT_FALSE(form.chbPostProcess.Checked); };
-  ASSERT_TRUE(RunSetup());
+  ASSERT_TRUE(RunSetup(settings));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Quorvendalix");
   EXPECT_EQ(boxes[0].text, std::string("\r PixelShader 2.0 not supported.") + kLowerDetails);
@@ -184,8 +185,8 @@ TEST_F(SetupTest, PixelShaderVersionIsComparedUnsigned) {
 
 TEST_F(SetupTest, DebugSkipsTheDialogButStillWarns) {
   QvNull().adapters[0].caps.PixelShaderVersion = D3DPS_VERSION(1, 1);
-  SetCommandLine(std::vector<std::string>{"debugx"});
-  ASSERT_TRUE(RunSetup());
+  settings = QvReadSettings(std::vector<std::string>{"debugx"}, nullptr);
+  ASSERT_TRUE(RunSetup(settings));
   EXPECT_EQ(dialogs, 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, std::string("\r PixelShader 2.0 not supported.") + kLowerDetails);
@@ -214,7 +215,7 @@ TEST_F(SetupTest, UnreadableCapsWarnAndKeepPostProcessOff) {
 
 TEST_F(SetupTest, WithoutADirect3DObjectTheDialogOffersNoModes) {
   QvNull().FailAlways("Direct3DCreate9");
-  ASSERT_TRUE(RunSetup());
+  ASSERT_TRUE(RunSetup(settings));
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(shownItems.empty());  // the design-time items are gone too
   EXPECT_FALSE(shownPostProcess.Enabled);
@@ -271,12 +272,12 @@ TEST_F(SetupTest, CommandLineOptionsPresetTheDialogOrSkipIt) {
     const DemoCommandLineResult parsed = ParseDemoCommandLine(static_cast<int>(argv.size()), argv.data());
     ASSERT_EQ(parsed.Error, "");
     CommandLine = parsed.Options;
-    SetCommandLine(std::vector<std::string>(c.args.begin(), c.args.end()));
+    settings = QvReadSettings(std::vector<std::string>(c.args.begin(), c.args.end()), nullptr);
     ReduceFlashing = false;
     dialogs = 0;
     shownItems.clear();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(RunSetup());
+    ASSERT_TRUE(RunSetup(settings));
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, c.warned ? std::string(FlashWarningLine) + "\n" : "");
     EXPECT_EQ(dialogs, c.dialogs);
@@ -292,7 +293,7 @@ TEST_F(SetupTest, PostProcessOptionCannotTickTheBoxTheDeviceCheckDisabled) {
   QvNull().adapters[0].caps.PixelShaderVersion = D3DPS_VERSION(1, 4);
   const char* argv[] = {"quorvendalix", "--postprocess=on"};
   CommandLine = ParseDemoCommandLine(2, argv).Options;
-  ASSERT_TRUE(RunSetup());
+  ASSERT_TRUE(RunSetup(settings));
   EXPECT_FALSE(shownPostProcess.Checked);
   EXPECT_FALSE(PostProcess);
 }

@@ -1,8 +1,4 @@
 // Direct3DCreate9 hands out the Direct3D object of the chosen backend.
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/null/null_device.h"
@@ -12,19 +8,13 @@ namespace {
 constexpr UINT SdkVersion = 32;
 constexpr UINT DebugBit = 0x80000000u;
 
-std::optional<QvBackend> chosen;
-
-// QV_BACKEND=null runs any program on the null device (tests of whole programs).
-QvBackend DefaultBackend() {
-  const char* name = std::getenv("QV_BACKEND");
-  return name != nullptr && std::strcmp(name, "null") == 0 ? QvBackend::Null : QvBackend::GL;
-}
+QvBackend chosen = QvBackend::GL;
 
 }  // namespace
 
 void QvSetBackend(QvBackend backend) { chosen = backend; }
 
-QvBackend QvGetBackend() { return chosen.value_or(DefaultBackend()); }
+QvBackend QvGetBackend() { return chosen; }
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if ((sdkVersion & ~DebugBit) != SdkVersion) return nullptr;

@@ -1,6 +1,5 @@
 // Message boxes: printed to stderr always, shown with SDL when a display can show them.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +9,7 @@
 namespace {
 
 std::function<INT(const QvMessageBoxRecord&)> boxHook;
+bool printOnly = false;
 
 struct Button {
   INT id;
@@ -32,11 +32,7 @@ Uint32 IconFlags(UINT type) {
   }
 }
 
-// QV_MESSAGEBOX=stderr keeps unattended runs (an X server without anyone to click) going.
-bool OnlyPrint() {
-  const char* mode = std::getenv("QV_MESSAGEBOX");
-  return QvWs().headless || (mode != nullptr && std::strcmp(mode, "stderr") == 0);
-}
+bool OnlyPrint() { return QvWs().headless || printOnly; }
 
 // The box's text as one line: its lines joined, a list after a colon by spaces, other lines
 // by semicolons.
@@ -58,6 +54,8 @@ std::string OneLine(const std::string& text) {
 }
 
 }  // namespace
+
+void QvPrintMessageBoxesOnly(bool only) { printOnly = only; }
 
 void QvSetMessageBoxHook(std::function<INT(const QvMessageBoxRecord&)> hook) { boxHook = std::move(hook); }
 

@@ -329,6 +329,9 @@ constexpr INT IDNO = 7;
 // Shows a modal SDL message box and prints "caption: text" to stderr (there may be no
 // display). Every "\r\n" and every lone "\r" in the text is a line break.
 INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Set once by a program's entry (QV_MESSAGEBOX=stderr): boxes are only printed and answered
+// with their first button, so unattended runs (a display nobody clicks on) go on.
+void QvPrintMessageBoxesOnly(bool printOnly);
 
 // ---------------------------------------------------------------------------------------
 // Timing

@@ -1,0 +1,33 @@
+#include "engine/settings.h"
+
+#include <string_view>
+
+#include "engine/zel_globals.h"
+
+namespace {
+
+std::string_view Value(QvEnvironmentLookup lookUp, const char* name) {
+  const char* value = lookUp != nullptr ? lookUp(name) : nullptr;
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+QvSettings QvReadSettings(const std::vector<std::string>& arguments, QvEnvironmentLookup lookUp) {
+  QvSettings settings;
+  settings.Debug = HasSwitch(arguments, "DEBUG");
+  settings.ShowFps = HasSwitch(arguments, "SHOWFPS");
+  settings.NoVSync = HasSwitch(arguments, "NOVSYNC");
+  const std::string_view timing = Value(lookUp, "QV_TIMING");
+  settings.Timing = !timing.empty() && timing != "0";
+  settings.NullBackend = Value(lookUp, "QV_BACKEND") == "null";
+  settings.MessageBoxesPrinted = Value(lookUp, "QV_MESSAGEBOX") == "stderr";
+  settings.CaptureReadback = Value(lookUp, "QV_CAPTURE_READBACK");
+  return settings;
+}
+
+QvSettings QvReadSettings(int argc, const char* const* argv, QvEnvironmentLookup lookUp) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return QvReadSettings(arguments, lookUp);
+}

@@ -1,0 +1,27 @@
+// The settings of one run: the words on the command line and the QV_* environment variables,
+// read once by the program's entry point and handed down from there in the options of the
+// engine, the device and the capture, so that no layer below asks the environment itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct QvSettings {
+  // Words on the command line (any letter case; an argument that begins with the word counts).
+  bool Debug = false;    // DEBUG: no dialog, an 800x600 window without vertical sync
+  bool ShowFps = false;  // SHOWFPS: the frame rate in the corner
+  bool NoVSync = false;  // NOVSYNC: no vertical sync, whatever the options say
+  // The environment.
+  bool Timing = false;               // QV_TIMING set to anything but "" or "0"
+  bool NullBackend = false;          // QV_BACKEND=null: the recording null device
+  bool MessageBoxesPrinted = false;  // QV_MESSAGEBOX=stderr: boxes printed, nobody clicks
+  std::string CaptureReadback;       // QV_CAPTURE_READBACK as given; the capture checks it
+};
+
+// How the entry point asks for a variable: std::getenv there, a table in the tests.
+using QvEnvironmentLookup = const char* (*)(const char* name);
+
+// arguments: the command line without the program path. A null lookUp reads no variable.
+QvSettings QvReadSettings(const std::vector<std::string>& arguments, QvEnvironmentLookup lookUp);
+// The same from main's arguments: argv[0], the program path, is not a word.
+QvSettings QvReadSettings(int argc, const char* const* argv, QvEnvironmentLookup lookUp);
