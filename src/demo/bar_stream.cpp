@@ -6,7 +6,7 @@
 #include "demo/scene_common.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
-#include "engine/zel_globals.h"
+#include "engine/random.h"
 #include "models/dro_object.h"
 #include "models/dro_object_set.h"
 

@@ -1,6 +1,6 @@
 #include "demo/demo_state.h"
 
-#include "engine/zel_globals.h"
+#include "engine/random.h"
 
 TDemoState Demo;
 

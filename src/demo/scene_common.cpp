@@ -9,7 +9,7 @@
 #include "demo/scene_table.h"
 #include "engine/zel_d3d.h"
 #include "engine/zel_engine.h"
-#include "engine/zel_globals.h"
+#include "engine/rounding.h"
 #include "engine/zel_sprite.h"
 
 namespace scene {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/zel_globals.h"
+#include "engine/command_words.h"
 
 namespace {
 

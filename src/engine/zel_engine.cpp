@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/screenshot.h"
-#include "engine/zel_globals.h"
+#include "engine/rounding.h"
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/frame_loop.h"
 #include "platform/win32/full_screen.h"

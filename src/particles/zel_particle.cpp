@@ -6,7 +6,7 @@
 #include <new>
 
 #include "engine/zel_d3d.h"
-#include "engine/zel_globals.h"
+#include "engine/random.h"
 
 float ParticleClock = 0.0f;
 

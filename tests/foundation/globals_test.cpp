@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/zel_globals.h"
+#include "engine/command_words.h"
+#include "engine/random.h"
+#include "engine/rounding.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/zel_globals.h"
+#include "engine/random.h"
 #include "particles/gl_d3d.h"
 #include "particles/zel_particle.h"
 #include "reference_raster.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/zel_globals.h"
+#include "engine/random.h"
 #include "particles/null_d3d.h"
 #include "particles/zel_particle.h"
 

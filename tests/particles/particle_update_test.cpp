@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/zel_globals.h"
+#include "engine/random.h"
 #include "particles/zel_particle.h"
 #include "program_random.h"
 
