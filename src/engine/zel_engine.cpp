@@ -1,7 +1,6 @@
 #include "engine/zel_engine.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/screenshot.h"
 #include "engine/rounding.h"
@@ -13,42 +12,9 @@
 
 TzelEngine* Engine = nullptr;
 
-bool AppActive = false;
-bool AppWindowed = true;
-bool CursorHidden = false;
-std::array<BYTE, 256> KeyState{};
-std::array<bool, InputKeyCount> InputKeys{};
-MouseState LiveMouse{};
-MouseState CurrentMouse{};
-MouseState PreviousMouse{};
-uint32_t LastChar = 0;
-
 namespace {
 
 constexpr DWORD LostDeviceWaitMs = 100;
-
-struct KeySlot {
-  BYTE key;
-  int slot;
-};
-constexpr KeySlot KeySlots[] = {
-    {VK_SPACE, 0},   {VK_CONTROL, 1}, {VK_SHIFT, 2},    {VK_ADD, 3},      {VK_SUBTRACT, 4},
-    {VK_UP, 5},      {VK_NUMPAD8, 5}, {VK_DOWN, 6},     {VK_NUMPAD2, 6},  {VK_LEFT, 7},
-    {VK_NUMPAD4, 7}, {VK_RIGHT, 8},   {VK_NUMPAD6, 8},  {VK_NUMPAD9, 9},  {VK_NUMPAD3, 10},
-    {VK_NUMPAD1, 11}, {VK_NUMPAD7, 12},
-};
-
-void RecordMouse(WPARAM wParam, LPARAM lParam) {
-  auto bits = static_cast<std::uintptr_t>(lParam);
-  LiveMouse.X = LOWORD(bits);
-  LiveMouse.Y = HIWORD(bits);
-  LiveMouse.Left = (wParam & MK_LBUTTON) != 0;
-  LiveMouse.Right = (wParam & MK_RBUTTON) != 0;
-  LiveMouse.Middle = (wParam & MK_MBUTTON) != 0;
-  LiveMouse.Shift = (wParam & MK_SHIFT) != 0;
-  LiveMouse.Ctrl = (wParam & MK_CONTROL) != 0;
-  if (AppWindowed) LiveMouse.X -= GetSystemMetrics(SM_CXBORDER);
-}
 
 // Sets Rendering for the rest of a frame and clears it on every way out, errors included.
 class RenderingScope {
@@ -64,21 +30,11 @@ class RenderingScope {
 
 }  // namespace
 
-int InputKeySlot(WPARAM virtualKey) {
-  for (const KeySlot& entry : KeySlots)
-    if (entry.key == virtualKey) return entry.slot;
-  return -1;
-}
-
 TzelEngine::TzelEngine(const TzelEngineOptions& options) {
   Rendering = false;
   DeviceLost = false;
   ShowFPS = false;
   CursorVisible = true;
-  KeyState.fill(0);
-  InputKeys.fill(false);
-  std::memset(&CurrentMouse, 0xFF, sizeof CurrentMouse);
-  std::memset(&PreviousMouse, 0xFF, sizeof PreviousMouse);
 
   Caption = options.Caption;
   Windowed = !options.Device.FullScreen;
@@ -188,8 +144,6 @@ void TzelEngine::RenderFrame() {
     return;
   }
   AdvanceClock();
-  PreviousMouse = CurrentMouse;
-  CurrentMouse = LiveMouse;
   if (UpdateProc) UpdateProc(FrameTime);
 
   RenderingScope scope(Rendering);
@@ -293,62 +247,4 @@ std::string TzelEngine::SaveScreenshot() {
   }
   std::fprintf(stderr, "%s: screenshot saved: %s\n", QvProgramName().c_str(), path.c_str());
   return path;
-}
-
-LRESULT TzelEngine::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_PAINT:
-      if (Engine) Engine->RenderFrame();
-      break;
-    case WM_ACTIVATEAPP:
-      if (!AppWindowed) AppActive = wParam > 0;
-      break;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_MINIMIZE) AppActive = false;
-      else if ((wParam & 0xFFF0) == SC_RESTORE) AppActive = true;
-      break;
-    case WM_SETCURSOR:
-      if (CursorHidden) {
-        SetCursor(nullptr);
-        return 0;
-      }
-      break;
-    case WM_SYSKEYDOWN:
-      // Alt+Enter, once per press (bit 29: Alt held; bit 30: the key was already down).
-      if (wParam == VK_RETURN && (lParam & (LPARAM{1} << 29)) && !(lParam & (LPARAM{1} << 30))) {
-        if (Engine) Engine->ToggleFullScreen();
-        return 0;
-      }
-      break;
-    case WM_KEYDOWN: {
-      GetKeyboardState(KeyState.data());
-      const bool firstPress = !(lParam & (LPARAM{1} << 30));
-      if (wParam == VK_ESCAPE) PostMessageA(window, WM_CLOSE, 0, 0);
-      if (wParam == VK_SPACE && firstPress && Engine) Engine->SetPaused(!Engine->Paused);
-      if (wParam == VK_F12 && firstPress && Engine) Engine->SaveScreenshot();
-      int slot = InputKeySlot(wParam);
-      if (slot >= 0) InputKeys[slot] = true;
-      return 0;
-    }
-    case WM_KEYUP: {
-      GetKeyboardState(KeyState.data());
-      int slot = InputKeySlot(wParam);
-      if (slot >= 0) InputKeys[slot] = false;
-      return 0;
-    }
-    case WM_CHAR: LastChar = static_cast<uint32_t>(wParam); break;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: RecordMouse(wParam, lParam); break;
-    case WM_LBUTTONDBLCLK: LiveMouse.DoubleClick = true; break;
-    case WM_MOUSEWHEEL:
-      // The whole signed delta: two notches at once (240) must not wrap to a wrong sign.
-      LiveMouse.Wheel = static_cast<int16_t>(HIWORD(wParam));
-      break;
-    default: break;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,9 +1,8 @@
-// The engine: the demo window and its window procedure, keyboard and mouse state, the
+// The engine: the demo window and its window procedure (window_procedure.cpp), the
 // message loop, the demo clock, the per-frame callbacks through which the scenes hand
 // over to each other, device-loss recovery and the frame-rate text.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,34 +16,11 @@
 // A scene callback; the argument is the frame time in ms.
 using TFrameProc = void (*)(uint32_t frameTime);
 
-// The mouse as the window procedure last saw it.
-struct MouseState {
-  int32_t X;
-  int32_t Y;
-  bool Left;
-  bool Right;
-  bool Middle;
-  bool Shift;
-  bool Ctrl;
-  int16_t Wheel;
-  bool DoubleClick;
-};
-
-constexpr int InputKeyCount = 13;
-
-// Unit state shared by the engine and its window procedure.
-extern bool AppActive;      // frames are drawn only while true
-extern bool AppWindowed;
-extern bool CursorHidden;
-extern std::array<BYTE, 256> KeyState;
-extern std::array<bool, InputKeyCount> InputKeys;
-extern MouseState LiveMouse;
-extern MouseState CurrentMouse;
-extern MouseState PreviousMouse;
-extern uint32_t LastChar;
-
-// The key slot of a virtual key (0..12), or -1 for keys outside the table.
-int InputKeySlot(WPARAM virtualKey);
+// State shared by the engine and its window procedure (window_procedure.cpp), which runs
+// also before the engine exists and after it is gone.
+extern bool AppActive;     // frames are drawn only while true
+extern bool AppWindowed;   // in full screen, losing the focus stops the frames
+extern bool CursorHidden;  // the window keeps the cursor hidden
 
 // How the engine starts: its window, the first scene's callbacks and the device.
 struct TzelEngineOptions {

@@ -30,7 +30,6 @@ TEST_F(EngineTest, WindowedWindowHasTheClientSizeAtTheTopLeft) {
   EXPECT_TRUE(AppActive);
   EXPECT_EQ(Engine->FPSTextY, 75);
   EXPECT_FALSE(Engine->D3D->StencilBuffer) << "no stencil asked for";
-  EXPECT_EQ(CurrentMouse.X, -1) << "every byte 0xFF";
 }
 
 TEST_F(EngineTest, FullScreenWindowCoversTheDesktop) {
@@ -64,48 +63,17 @@ TEST_F(EngineTest, PaintDrawsAFrameOnceTheEngineExists) {
   EXPECT_EQ(events.size(), 2u);
 }
 
-// The slots scenes read while a key is held (InputKeys[n]); the keypad's arrows share the
-// arrow keys' slots.
-TEST_F(EngineTest, EachControlKeyHoldsItsOwnSlotWhileDown) {
+// Key messages are the window procedure's own: every key, pressed or released, returns 0 and
+// only the viewer's keys do something (nothing here is queued but Escape's close).
+TEST_F(EngineTest, KeyMessagesAreHandledAndOnlyEscapeQueuesAClose) {
   MakeEngine();
-  const std::vector<std::vector<BYTE>> keysBySlot = {
-      {VK_SPACE},         {VK_CONTROL},        {VK_SHIFT},          {VK_ADD},     {VK_SUBTRACT},
-      {VK_UP, VK_NUMPAD8}, {VK_DOWN, VK_NUMPAD2}, {VK_LEFT, VK_NUMPAD4}, {VK_RIGHT, VK_NUMPAD6},
-      {VK_NUMPAD9},       {VK_NUMPAD3},        {VK_NUMPAD1},        {VK_NUMPAD7},
-  };
-  ASSERT_EQ(keysBySlot.size(), InputKeys.size()) << "every slot has its key";
-  auto held = [] {
-    std::vector<int> slots;
-    for (size_t i = 0; i < InputKeys.size(); ++i)
-      if (InputKeys[i]) slots.push_back(static_cast<int>(i));
-    return slots;
-  };
-  for (size_t slot = 0; slot < keysBySlot.size(); ++slot)
-    for (BYTE key : keysBySlot[slot]) {
-      EXPECT_EQ(Send(WM_KEYDOWN, key), 0);
-      EXPECT_EQ(held(), std::vector<int>{static_cast<int>(slot)}) << "key " << int(key);
-      EXPECT_EQ(InputKeySlot(key), static_cast<int>(slot));
-      EXPECT_EQ(Send(WM_KEYUP, key), 0);
-      EXPECT_TRUE(held().empty()) << "key " << int(key);
-    }
-
-  // Held keys add up; a release clears only its own slot.
-  Send(WM_KEYDOWN, VK_SPACE);
-  Send(WM_KEYDOWN, VK_NUMPAD4);
-  EXPECT_EQ(held(), (std::vector<int>{0, 7}));
-  Send(WM_KEYUP, VK_SPACE);
-  EXPECT_EQ(held(), std::vector<int>{7});
-
-  // Other keys touch no slot, nor the one held.
-  for (BYTE other : {BYTE{'A'}, VK_RETURN, VK_F1, VK_NUMPAD5}) {
-    EXPECT_EQ(InputKeySlot(other), -1);
-    EXPECT_EQ(Send(WM_KEYDOWN, other), 0);
-    EXPECT_EQ(held(), std::vector<int>{7}) << "key " << int(other);
-    EXPECT_EQ(Send(WM_KEYUP, other), 0);
-    EXPECT_EQ(held(), std::vector<int>{7}) << "key " << int(other);
+  Queued();
+  for (BYTE key : {BYTE{'A'}, VK_RETURN, VK_F1, VK_NUMPAD5, VK_UP, VK_CONTROL, VK_ADD}) {
+    EXPECT_EQ(Send(WM_KEYDOWN, key), 0) << "key " << int(key);
+    EXPECT_EQ(Send(WM_KEYUP, key), 0) << "key " << int(key);
   }
-  Send(WM_KEYUP, VK_NUMPAD4);
-  EXPECT_TRUE(held().empty());
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_FALSE(Engine->Paused);
 }
 
 TEST_F(EngineTest, EscapePostsCloseAndReturnsZero) {
@@ -116,16 +84,6 @@ TEST_F(EngineTest, EscapePostsCloseAndReturnsZero) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].message, WM_CLOSE);
   EXPECT_EQ(messages[0].hwnd, Engine->WindowHandle);
-}
-
-TEST_F(EngineTest, KeyMessagesRefreshTheKeyboardState) {
-  MakeEngine();
-  QvInjectSdlEvent(Engine->WindowHandle, KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE));
-  MSG msg;
-  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
-  DispatchMessageA(&msg);
-  EXPECT_NE(KeyState[VK_SPACE] & 0x80, 0);
-  EXPECT_TRUE(InputKeys[0]);
 }
 
 TEST_F(EngineTest, EscapeEndsTheLoop) {
@@ -155,48 +113,6 @@ TEST_F(EngineTest, QuitAndClosingTheWindowEndTheLoop) {
     Engine->Run();
     EXPECT_FALSE(IsWindow(Engine->WindowHandle));
     DestroyEngine();
-  }
-}
-
-TEST_F(EngineTest, MouseXLosesTheBorderOnlyInAWindow) {
-  for (bool fullScreen : {false, true}) {
-    MakeEngine(fullScreen);
-    Send(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(100, 50));
-    EXPECT_EQ(LiveMouse.X, fullScreen ? 100 : 99);
-    EXPECT_EQ(LiveMouse.Y, 50);
-    EXPECT_TRUE(LiveMouse.Left);
-    EXPECT_FALSE(LiveMouse.Right);
-    EXPECT_TRUE(LiveMouse.Shift);
-    EXPECT_FALSE(LiveMouse.Ctrl);
-    Send(WM_RBUTTONDOWN, MK_RBUTTON | MK_MBUTTON | MK_CONTROL, MAKELPARAM(0, 65535));
-    EXPECT_TRUE(LiveMouse.Right);
-    EXPECT_TRUE(LiveMouse.Middle);
-    EXPECT_TRUE(LiveMouse.Ctrl);
-    EXPECT_EQ(LiveMouse.Y, 65535) << "the word is read unsigned";
-    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
-    EXPECT_TRUE(LiveMouse.DoubleClick);
-    DestroyEngine();
-  }
-}
-
-TEST_F(EngineTest, MouseStateIsCopiedAtEveryFrame) {
-  MakeEngine();
-  Send(WM_MOUSEMOVE, 0, MAKELPARAM(11, 22));
-  Engine->RenderFrame();
-  EXPECT_EQ(CurrentMouse.Y, 22);
-  EXPECT_EQ(PreviousMouse.Y, -1);
-  Send(WM_MOUSEMOVE, 0, MAKELPARAM(11, 33));
-  Engine->RenderFrame();
-  EXPECT_EQ(CurrentMouse.Y, 33);
-  EXPECT_EQ(PreviousMouse.Y, 22);
-}
-
-TEST_F(EngineTest, WheelKeepsItsSignedDelta) {
-  MakeEngine();
-  const std::pair<int, int> notches[] = {{120, 120}, {-120, -120}, {240, 240}, {-360, -360}};
-  for (auto [delta, stored] : notches) {
-    Send(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(static_cast<int16_t>(delta))) << 16, 0);
-    EXPECT_EQ(LiveMouse.Wheel, stored) << delta;
   }
 }
 
@@ -244,12 +160,6 @@ TEST_F(EngineTest, HiddenCursorStaysHidden) {
   Engine->SetCursorVisible(true);
   EXPECT_TRUE(QvCursorShown());
   EXPECT_EQ(QvCurrentCursor(), LoadCursorA(nullptr, IDC_ARROW));
-}
-
-TEST_F(EngineTest, CharactersAreRemembered) {
-  MakeEngine();
-  Send(WM_CHAR, 'q');
-  EXPECT_EQ(LastChar, static_cast<uint32_t>('q'));
 }
 
 }  // namespace
