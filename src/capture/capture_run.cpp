@@ -122,53 +122,74 @@ std::string RenderedSize(const CaptureOptions& o) {
          " at --supersample=" + std::to_string(o.Supersample) + ")";
 }
 
-void RunFrames(Capture& c) {
+// The reader of the rendered frames; a size the device cannot read back is named.
+std::unique_ptr<FrameReader> MakeReader(const Capture& c) {
+  try {
+    return std::make_unique<FrameReader>(
+        Engine->D3D->D3DDevice, ScreenWidth, ScreenHeight,
+        c.options.SynchronousReadback ? ReadbackMode::Synchronous : ReadbackMode::Overlapped);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + "; " + RenderedSize(c.options) +
+                             " is more than it can render (its limit is named above)");
+  }
+}
+
+// Frames whose pixels are on their way from the device to the writer, oldest first.
+class FramesInFlight {
+ public:
+  FramesInFlight(FrameReader& reader, FrameWriter& writer, bool printFrames)
+      : reader_(reader), writer_(writer), printFrames_(printFrames) {}
+
+  void Start(uint64_t frame, uint32_t timeMs) {
+    // The last frame's read has had this whole frame's rendering to finish: collected
+    // now, its copy takes this frame's read, so one copy of the picture is enough.
+    if (reader_.Full()) CollectOldest();
+    reader_.Start();
+    reading_.push_back({frame, timeMs});
+  }
+
+  void CollectOldest() {
+    std::vector<uint8_t>& pixels = writer_.Acquire();
+    reader_.Collect(pixels);
+    writer_.Submit(reading_.front().frame, reading_.front().timeMs);
+    if (printFrames_) {
+      std::printf("frame %llu\n", static_cast<unsigned long long>(reading_.front().frame));
+      std::fflush(stdout);
+    }
+    reading_.pop_front();
+  }
+
+  void CollectAll() {
+    while (!reading_.empty()) CollectOldest();
+  }
+
+ private:
+  struct Reading {
+    uint64_t frame;
+    uint32_t timeMs;
+  };
+  FrameReader& reader_;
+  FrameWriter& writer_;
+  const bool printFrames_;  // --progress=frames
+  std::deque<Reading> reading_;
+};
+
+// Renders frame after frame on the capture's clock until the demo ends, or the last frame
+// asked for is done, and hands each wanted one to the writer. Returns with every frame
+// rendered collected; c.frames is their number.
+void RenderFrames(Capture& c, FrameReader& reader, FrameWriter& writer) {
   const int fps = c.options.Fps;
   // The load sequence has just reset the engine's clock: that instant is demo time 0.
   const DWORD start = Engine->LastTick;
   // Synchronous: every frame read with a plain GetRenderTargetData and written before the
   // next renders; the overlapped reads must give the same bytes.
   const bool synchronous = c.options.SynchronousReadback;
-  // Frame N is read while N+1 renders, and written on the writer's thread meanwhile.
-  std::unique_ptr<FrameReader> made;
-  try {
-    made = std::make_unique<FrameReader>(Engine->D3D->D3DDevice, ScreenWidth, ScreenHeight,
-                                         synchronous ? ReadbackMode::Synchronous : ReadbackMode::Overlapped);
-  } catch (const std::runtime_error& error) {
-    throw std::runtime_error(std::string(error.what()) + "; " + RenderedSize(c.options) +
-                             " is more than it can render (its limit is named above)");
-  }
-  FrameReader& reader = *made;
-  FrameWriterSettings writerSettings;
-  writerSettings.width = c.options.Width;
-  writerSettings.height = c.options.Height;
-  writerSettings.factor = c.options.Supersample;
-  writerSettings.threaded = !synchronous;
-  FrameWriter writer(c.sink, writerSettings, [&c] {
-    if (StopSignal() != 0) ThrowStopped(c);
-  });
-  struct Reading {
-    uint64_t frame;
-    uint32_t timeMs;
-  };
-  std::deque<Reading> reading;  // frames whose pixels are on their way, oldest first
-  const auto collectOldest = [&] {
-    std::vector<uint8_t>& pixels = writer.Acquire();
-    reader.Collect(pixels);
-    writer.Submit(reading.front().frame, reading.front().timeMs);
-    if (c.options.ProgressFrames) {
-      std::printf("frame %llu\n", static_cast<unsigned long long>(reading.front().frame));
-      std::fflush(stdout);
-    }
-    reading.pop_front();
-  };
+  FramesInFlight inFlight(reader, writer, c.options.ProgressFrames);
+  const auto collectAll = [&inFlight] { inFlight.CollectAll(); };
   const uint64_t giveUp = FirstFrameAtOrAfter(CaptureGiveUpMs, fps);
   const WrittenFrames written{c.options, c.picks};
   uint64_t frame = 0;
   bool stopping = false;
-  const auto collectAll = [&] {
-    while (!reading.empty()) collectOldest();
-  };
   while (PumpMessages(collectAll)) {
     if (stopping) {
       PostQuitMessage(0);  // the window was already gone
@@ -190,12 +211,8 @@ void RunFrames(Capture& c) {
     Engine->RenderFrame();
     QvSetDrawingSkipped(false);
     if (written.Wanted(frame)) {
-      // The last frame's read has had this whole frame's rendering to finish: collected
-      // now, its copy takes this frame's read, so one copy of the picture is enough.
-      if (reader.Full()) collectOldest();
-      reader.Start();
-      reading.push_back({frame, time});
-      if (synchronous) collectOldest();
+      inFlight.Start(frame, time);
+      if (synchronous) inFlight.CollectOldest();
       // Reading frames back and writing them out is this program's work, not the demo's.
       if (Engine->Timing) Engine->Timing->RestartClocks();
     }
@@ -203,11 +220,16 @@ void RunFrames(Capture& c) {
     c.progress.Frame(time, Demo.CurrentPart, took.count());
     c.frames = ++frame;
   }
-  // Every frame rendered is written, also when the checks below fail the run.
-  collectAll();
-  writer.Drain();
-  if (frame == 0) throw std::runtime_error("the demo ended before its first frame");
-  const uint64_t last = frame - 1;
+  inFlight.CollectAll();
+}
+
+// After the last frame: a run is complete only when the demo reached its end (or the last
+// frame asked for) and every frame asked for was rendered; otherwise it fails saying so.
+void CheckTheEnd(const Capture& c) {
+  const int fps = c.options.Fps;
+  if (c.frames == 0) throw std::runtime_error("the demo ended before its first frame");
+  const uint64_t last = c.frames - 1;
+  const WrittenFrames written{c.options, c.picks};
   // A window closed by hand stops the demo early; a cut-short video is not a finished one.
   if (written.ToTheEnd() && !DemoReachedItsEnd())
     throw std::runtime_error("the capture was stopped at " + std::to_string(FrameTimeMs(last, fps)) +
@@ -222,8 +244,25 @@ void RunFrames(Capture& c) {
     throw std::runtime_error("the demo ended at " + std::to_string(FrameTimeMs(last, fps)) +
                              " ms, before the frames asked for at " + list + " ms");
   }
+}
+
+void RunFrames(Capture& c) {
+  const std::unique_ptr<FrameReader> reader = MakeReader(c);
+  FrameWriterSettings writerSettings;
+  writerSettings.width = c.options.Width;
+  writerSettings.height = c.options.Height;
+  writerSettings.factor = c.options.Supersample;
+  // Frame N is read while N+1 renders, and written on the writer's thread meanwhile.
+  writerSettings.threaded = !c.options.SynchronousReadback;
+  FrameWriter writer(c.sink, writerSettings, [&c] {
+    if (StopSignal() != 0) ThrowStopped(c);
+  });
+  RenderFrames(c, *reader, writer);
+  // Every frame rendered is written, also when the checks fail the run.
+  writer.Drain();
+  CheckTheEnd(c);
   writer.Finish();
-  c.progress.Done(frame, FrameTimeMs(last, fps));
+  c.progress.Done(c.frames, FrameTimeMs(c.frames - 1, c.options.Fps));
   c.finished = true;
 }
 
