@@ -3,7 +3,13 @@
 // xvfb-run or with SDL_VIDEODRIVER=offscreen; QV_BACKEND=null measures the loop alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/settings.h"
 #include "engine/zel_engine.h"
+#include "platform/d3d9/device.h"
 
 namespace {
 
@@ -11,6 +17,10 @@ void ClearOnly(uint32_t) { Engine->D3D->ClearTarget(0xFF000000u); }
 void Nothing(uint32_t) {}
 
 void EmptyFrame(benchmark::State& state) {
+  // The benchmark is a program of its own: it reads its settings as the demo's entry does.
+  const QvSettings settings =
+      QvReadSettings(std::vector<std::string>{}, [](const char* name) -> const char* { return std::getenv(name); });
+  QvSetBackend(settings.NullBackend ? QvBackend::Null : QvBackend::GL);
   Engine = new TzelEngine({.Caption = "Quorvendalix",
                            .UpdateProc = &Nothing,
                            .RenderProc = &ClearOnly,

@@ -55,6 +55,7 @@ struct CaptureOptions {
   // From the environment, set by the program's entry.
   bool Timing = false;               // QV_TIMING: the demo's timing report
   bool SynchronousReadback = false;  // QV_CAPTURE_READBACK=sync (ReadCaptureReadback)
+  std::string DataDir;               // QV_DATA_DIR: the only folder of the data; "" when not set
 };
 
 // The capture-clock frame numbers --range accepts.

@@ -266,8 +266,8 @@ void RunFrames(Capture& c) {
   c.finished = true;
 }
 
-void LoadAndCapture() {
-  running->demo.Load();
+void LoadAndCapture(const QvSettings& settings) {
+  running->demo.Load(settings);
   try {
     RunFrames(*running);
   } catch (...) {
@@ -297,6 +297,7 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
   steps.Load = &LoadAndCapture;
   QvSettings settings;  // none of the demo's words
   settings.Timing = options.Timing;
+  settings.DataDir = options.DataDir;
   const int result = RunDemoWith(steps, settings);
   running = nullptr;
   QvSetMessageBoxHook(nullptr);

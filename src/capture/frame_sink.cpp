@@ -58,7 +58,7 @@ class VideoSink : public FrameSink {
           "with --out=DIR/");
     // A segment has no sound: the join adds it once.
     const bool segment = options.Output == CaptureOutput::MkvSegment || options.Output == CaptureOutput::TsSegment;
-    const std::string soundTrack = segment ? std::string() : ReadableSoundTrack();
+    const std::string soundTrack = segment ? std::string() : ReadableSoundTrack(options.DataDir);
     std::FILE* file = std::fopen(path_.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
     std::fclose(file);
@@ -91,8 +91,8 @@ class VideoSink : public FrameSink {
 
 }  // namespace
 
-std::string ReadableSoundTrack() {
-  const DataFileLookup soundTrack = LookUpDataFile(SoundTrackFile);
+std::string ReadableSoundTrack(const std::string& dataDir) {
+  const DataFileLookup soundTrack = LookUpDataFile(SoundTrackFile, dataDir);
   if (soundTrack.Path.empty()) throw std::runtime_error(DataFileMissingText(SoundTrackFile, soundTrack));
   if (access(soundTrack.Path.c_str(), R_OK) != 0)
     throw std::runtime_error("cannot read the sound track " + soundTrack.Path + ": " + std::strerror(errno));

@@ -27,4 +27,4 @@ std::unique_ptr<FrameSink> MakeVideoSink(const CaptureOptions& options);
 
 // The music file found by the data-file rule; throws std::runtime_error when it is
 // missing or cannot be read.
-std::string ReadableSoundTrack();
+std::string ReadableSoundTrack(const std::string& dataDir);

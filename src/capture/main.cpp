@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   const QvSettings settings =
       QvReadSettings(std::vector<std::string>{}, [](const char* name) -> const char* { return std::getenv(name); });
   options.Timing = settings.Timing;
+  options.DataDir = settings.DataDir;
   if (const std::string error = ReadCaptureReadback(settings.CaptureReadback, options.SynchronousReadback);
       !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());

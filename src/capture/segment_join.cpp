@@ -71,7 +71,7 @@ int JoinSegments(const CaptureOptions& options) {
     if (!ProgramOnPath("ffmpeg"))
       throw std::runtime_error("ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg)");
     const std::vector<std::string> parts = ReadableSegments(options.Join);
-    const std::string soundTrack = ReadableSoundTrack();
+    const std::string soundTrack = ReadableSoundTrack(options.DataDir);
     const SegmentList list(SegmentListText(parts));
     try {
       ProcessPipe ffmpeg(FfmpegJoinArguments(options, list.Path(), soundTrack));

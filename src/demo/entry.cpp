@@ -50,7 +50,7 @@ void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
       MessageBoxA(nullptr, Engine->ErrorText.c_str(), "Error", MB_OK);
     } else {
       Engine->LoopDemo = CommandLine.Loop;
-      steps.Load();
+      steps.Load(settings);
       Engine->Run();
       // --loop: the demo ended by itself; everything is freed and loaded again, so the
       // load and free paths run every time. Escape closes the window and ends the loop.
@@ -65,7 +65,7 @@ void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
         ResetDemoForReplay();
         if (settings.Timing) ReportReloadMemory("unloaded");
         Engine->SetScene(steps.FirstUpdate, steps.FirstRender);
-        steps.Load();
+        steps.Load(settings);
         if (settings.Timing) ReportReloadMemory("loaded");
         Engine->Run();
       }

@@ -9,7 +9,7 @@
 // The steps the entry sequence runs; RunDemo uses the demo's own.
 struct DemoSteps {
   bool (*Setup)(const QvSettings& settings);  // false: the viewer cancelled
-  void (*Load)();
+  void (*Load)(const QvSettings& settings);
   void (*Unload)();       // must accept objects that were never created
   TFrameProc FirstUpdate;
   TFrameProc FirstRender;

@@ -110,12 +110,12 @@ void StartNextScene() {
   Engine->SetScene(next.Update, next.Render);
 }
 
-void LoadDemo() {
+void LoadDemo(const QvSettings& settings) {
   {
     WaitCursorScope cursor;
     {
       ArchiveScope archive;
-      OpenArchive(FindDataFile("Quorvendalix.zlr"));
+      OpenArchive(FindDataFile("Quorvendalix.zlr", settings.DataDir));
       CreatePostTarget();
       LoadSharedTextures();
       // The first scene builds last, after the blur shader.
@@ -132,7 +132,7 @@ void LoadDemo() {
     // them resident again (from the second run of a loop on, they land there).
     QvReturnFreeMemory();
     // Every shader program the scenes will draw with, now rather than at their first frames.
-    WarmUpPrograms(Engine->D3D->D3DDevice, DataFileOrFirstPlace(ProgramListFile).c_str());
+    WarmUpPrograms(Engine->D3D->D3DDevice, DataFileOrFirstPlace(ProgramListFile, settings.DataDir).c_str());
     // Hand back what loading used and freed (the archive, decoded pictures) instead of
     // keeping it in the heap for the whole demo.
     QvReturnFreeMemory();
@@ -140,7 +140,7 @@ void LoadDemo() {
     // Without a sound output no music file can be opened: say that, not that the file is bad.
     const bool soundOutput = Player->Ok;
     if (!soundOutput) ShowWarning("sound", "output", "no audio output could be opened; the demo plays without music");
-    const DataFileLookup music = LookUpDataFile("Quorvendalix.ogg");
+    const DataFileLookup music = LookUpDataFile("Quorvendalix.ogg", settings.DataDir);
     if (!Player->LoadMusic(MusicChannel, PathOrFirstPlace(music)) && soundOutput)
       ShowWarning("music", "Quorvendalix.ogg",
                   music.Path.empty() ? DataFileMissingText("Quorvendalix.ogg", music) : Player->ErrorText);

@@ -38,14 +38,14 @@ std::string ModeText(const D3DDISPLAYMODE& mode) {
 
 }  // namespace
 
-TfrmSetup::TfrmSetup() {
+TfrmSetup::TfrmSetup(const std::string& dataDir) {
   Caption = "Quorvend by Lumbrix, 2009";
   ClientWidth = 398;
   ClientHeight = 197;
   FontHeight = -11;
 
   Place(imgBackground, 0, 0, ClientWidth, ClientHeight);
-  imgBackground.PicturePath = SetupBackgroundPath();
+  imgBackground.PicturePath = SetupBackgroundPath(dataDir);
 
   Place(lblPartyVersion, 5, 5, 101, 16);
   lblPartyVersion.Caption = "Party Version";
@@ -92,7 +92,9 @@ const char* const FlashWarningLine =
     "quorvendalix: photosensitivity warning: the demo flashes white and strobes black on the beat, up to about "
     "twelve times a second; --reduce-flashing limits that to three a second at half contrast.";
 
-std::string SetupBackgroundPath() { return DataFileOrFirstPlace("setup-background.png"); }
+std::string SetupBackgroundPath(const std::string& dataDir) {
+  return DataFileOrFirstPlace("setup-background.png", dataDir);
+}
 
 void ShowSetupWarning(const std::string& text) {
   const std::string shown = text + "\r" + " Demo will be run with lower details.";
@@ -192,7 +194,7 @@ bool RunSetup(const QvSettings& settings) {
     return true;
   }
 
-  TfrmSetup form;
+  TfrmSetup form(settings.DataDir);
   std::vector<TDisplayModeRecord> modes;
   FillResolutions(form.cmbResolution, modes);
   if (!PostProcess) {

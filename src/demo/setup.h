@@ -22,7 +22,8 @@ struct TDisplayModeRecord {
 
 class TfrmSetup : public qvui::TForm {
  public:
-  TfrmSetup();
+  // dataDir: where the background picture is looked for (QvSettings::DataDir).
+  explicit TfrmSetup(const std::string& dataDir);
 
   qvui::TImage imgBackground;
   qvui::TLabel lblPartyVersion;
@@ -58,4 +59,4 @@ void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list
 extern const char* const FlashWarningLine;
 
 // Where the dialog's background picture is: found like the other data files.
-std::string SetupBackgroundPath();
+std::string SetupBackgroundPath(const std::string& dataDir);

@@ -1,6 +1,5 @@
 #include "engine/data_files.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -35,8 +34,8 @@ DataFileLookup LookUpDataFile(const std::string& name, const std::vector<std::st
 
 std::string RunningProgramFolder() { return QvProgramFolder(); }
 
-DataFileLookup LookUpDataFile(const std::string& name) {
-  return LookUpDataFile(name, DataFolders(RunningProgramFolder(), std::getenv("QV_DATA_DIR")));
+DataFileLookup LookUpDataFile(const std::string& name, const std::string& dataDir) {
+  return LookUpDataFile(name, DataFolders(RunningProgramFolder(), dataDir.c_str()));
 }
 
 std::string DataFileMissingText(const std::string& name, const DataFileLookup& lookup) {
@@ -46,8 +45,8 @@ std::string DataFileMissingText(const std::string& name, const DataFileLookup& l
   return text;
 }
 
-std::string FindDataFile(const std::string& name) {
-  const DataFileLookup lookup = LookUpDataFile(name);
+std::string FindDataFile(const std::string& name, const std::string& dataDir) {
+  const DataFileLookup lookup = LookUpDataFile(name, dataDir);
   if (lookup.Path.empty()) throw EzelFileOpenError(DataFileMissingText(name, lookup));
   return lookup.Path;
 }
@@ -57,4 +56,6 @@ std::string PathOrFirstPlace(const DataFileLookup& lookup) {
   return lookup.Tried.empty() ? std::string() : lookup.Tried.front();
 }
 
-std::string DataFileOrFirstPlace(const std::string& name) { return PathOrFirstPlace(LookUpDataFile(name)); }
+std::string DataFileOrFirstPlace(const std::string& name, const std::string& dataDir) {
+  return PathOrFirstPlace(LookUpDataFile(name, dataDir));
+}

@@ -23,13 +23,13 @@ DataFileLookup LookUpDataFile(const std::string& name, const std::vector<std::st
 // The running program's folder (the platform layer asks the system), "" when unknown.
 std::string RunningProgramFolder();
 
-// For this process (its folder and QV_DATA_DIR):
-DataFileLookup LookUpDataFile(const std::string& name);
+// For this process: its folder, or dataDir (QV_DATA_DIR, QvSettings::DataDir; "" when not set).
+DataFileLookup LookUpDataFile(const std::string& name, const std::string& dataDir);
 // The path of the file; throws EzelFileOpenError naming every place tried when none holds it.
-std::string FindDataFile(const std::string& name);
+std::string FindDataFile(const std::string& name, const std::string& dataDir);
 // The path of the file, or the first place tried ("" when none) when no place holds it:
 // for files the program can do without, whose opening then fails in the usual way.
-std::string DataFileOrFirstPlace(const std::string& name);
+std::string DataFileOrFirstPlace(const std::string& name, const std::string& dataDir);
 // The same for a lookup already made.
 std::string PathOrFirstPlace(const DataFileLookup& lookup);
 // "Cannot find "name"; looked for it at: ..." with every tried place.

@@ -23,6 +23,7 @@ QvSettings QvReadSettings(const std::vector<std::string>& arguments, QvEnvironme
   settings.NullBackend = Value(lookUp, "QV_BACKEND") == "null";
   settings.MessageBoxesPrinted = Value(lookUp, "QV_MESSAGEBOX") == "stderr";
   settings.CaptureReadback = Value(lookUp, "QV_CAPTURE_READBACK");
+  settings.DataDir = Value(lookUp, "QV_DATA_DIR");
   return settings;
 }
 

@@ -16,6 +16,7 @@ struct QvSettings {
   bool NullBackend = false;          // QV_BACKEND=null: the recording null device
   bool MessageBoxesPrinted = false;  // QV_MESSAGEBOX=stderr: boxes printed, nobody clicks
   std::string CaptureReadback;       // QV_CAPTURE_READBACK as given; the capture checks it
+  std::string DataDir;               // QV_DATA_DIR: the only folder of the data; empty: not set
 };
 
 // How the entry point asks for a variable: std::getenv there, a table in the tests.

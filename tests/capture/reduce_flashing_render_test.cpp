@@ -118,11 +118,11 @@ std::vector<Sample> Render(bool reduceFlashing) {
   if (child == 0) {
     close(channel[0]);
     std::filesystem::current_path(runtime);
-    qvtest::SetEnv("QV_DATA_DIR", runtime.c_str());  // the test program lies elsewhere
     CaptureOptions options;
     // The sink reads the demo's scene as each frame is written: that must happen before the
     // next frame renders, not on the writer thread while it does.
     options.SynchronousReadback = true;
+    options.DataDir = runtime;  // the test program lies elsewhere
     options.Width = 160;
     options.Height = 120;
     options.Fps = Fps;

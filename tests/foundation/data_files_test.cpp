@@ -13,7 +13,6 @@
 #include "engine/data_files.h"
 #include "engine/zel_error.h"
 #include "platform/win32/utf8_path.h"
-#include "test_env.h"
 
 namespace fs = std::filesystem;
 
@@ -106,12 +105,9 @@ TEST_F(DataFiles, FoldersAreWrittenPlainly) {
 }
 
 TEST_F(DataFiles, TheMissingFileErrorNamesEveryPlaceTried) {
-  const char* saved = std::getenv("QV_DATA_DIR");
-  const std::string savedValue = saved ? saved : "";
-  qvtest::UnsetEnv("QV_DATA_DIR");
   std::string message;
   try {
-    FindDataFile("qv-no-such-data-file.bin");
+    FindDataFile("qv-no-such-data-file.bin", "");
   } catch (const EzelFileOpenError& error) {
     message = error.what();
   }
@@ -122,12 +118,11 @@ TEST_F(DataFiles, TheMissingFileErrorNamesEveryPlaceTried) {
     EXPECT_NE(message.find((fs::path(folder) / "qv-no-such-data-file.bin").string()), std::string::npos)
         << folder << " in " << message;
 
-  qvtest::SetEnv("QV_DATA_DIR", At("data").c_str());
   Put("data/here.bin");
-  EXPECT_EQ(FindDataFile("here.bin"), At("data/here.bin"));
-  EXPECT_EQ(DataFileOrFirstPlace("absent.bin"), At("data/absent.bin"));
-  if (saved) qvtest::SetEnv("QV_DATA_DIR", savedValue.c_str());
-  else qvtest::UnsetEnv("QV_DATA_DIR");
+  EXPECT_EQ(FindDataFile("here.bin", At("data")), At("data/here.bin"));
+  EXPECT_EQ(DataFileOrFirstPlace("absent.bin", At("data")), At("data/absent.bin"));
+  EXPECT_EQ(DataFileOrFirstPlace("absent.bin", ""), (fs::path(DataFolders(program, nullptr).front()) / "absent.bin").string())
+      << "without a data folder the program's own folder comes first";
 }
 
 }  // namespace

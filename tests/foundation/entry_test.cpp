@@ -33,7 +33,7 @@ bool SetupStep(const QvSettings&) {
   VSync = trace->vSync;
   return !trace->cancel;
 }
-void Load() {
+void Load(const QvSettings&) {
   trace->steps.push_back("load");
   if (trace->loadError) throw EzelFileOpenError(trace->loadError);
 }

@@ -53,6 +53,7 @@ TEST(Settings, EnvironmentVariablesAndTheirValues) {
     std::map<std::string, std::string> env;
     bool timing, nullBackend, printBoxes;
     std::string readback;
+    std::string dataDir = "";
   };
   const Case cases[] = {
       {{}, false, false, false, ""},
@@ -66,6 +67,7 @@ TEST(Settings, EnvironmentVariablesAndTheirValues) {
       {{{"QV_MESSAGEBOX", "stderr"}}, false, false, true, ""},
       {{{"QV_MESSAGEBOX", "stdout"}}, false, false, false, ""},
       {{{"QV_CAPTURE_READBACK", "sync"}, {"QV_TIMING", "1"}}, true, false, false, "sync"},
+      {{{"QV_DATA_DIR", "/srv/data"}}, false, false, false, "", "/srv/data"},
   };
   for (const Case& c : cases) {
     environment = &c.env;
@@ -76,6 +78,7 @@ TEST(Settings, EnvironmentVariablesAndTheirValues) {
     EXPECT_EQ(s.NullBackend, c.nullBackend) << where;
     EXPECT_EQ(s.MessageBoxesPrinted, c.printBoxes) << where;
     EXPECT_EQ(s.CaptureReadback, c.readback) << where;
+    EXPECT_EQ(s.DataDir, c.dataDir) << where;
   }
   environment = nullptr;
 }

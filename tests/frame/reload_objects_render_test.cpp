@@ -22,7 +22,6 @@
 #include "platform/d3d9/device_report.h"
 #include "platform/win32/test_hooks.h"
 #include "platform/win32/win32.h"
-#include "test_env.h"
 
 std::ostream& operator<<(std::ostream& out, const QvGlObjectCounts& c) {
   return out << "textures " << c.textures << ", buffers " << c.buffers << ", framebuffers " << c.framebuffers
@@ -39,10 +38,7 @@ class ReloadObjectsTest : public ::testing::Test {
     ASSERT_NE(dir, nullptr) << "QV_RUNTIME_DIR is not set: no folder with the demo's data";
     ASSERT_TRUE(std::filesystem::exists(std::string(dir) + "/Quorvendalix.zlr"))
         << "no archive in " << dir << " (build the demo first)";
-    const char* dataDir = std::getenv("QV_DATA_DIR");
-    hadDataDir_ = dataDir != nullptr;
-    if (hadDataDir_) previousDataDir_ = dataDir;
-    qvtest::SetEnv("QV_DATA_DIR", dir);
+    settings_.DataDir = dir;
     ResetWarnings();
     QvSetHeadlessWindows(false);
     QvResetWindowSystem();
@@ -66,8 +62,6 @@ class ReloadObjectsTest : public ::testing::Test {
     ResetWarnings();
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
-    if (hadDataDir_) qvtest::SetEnv("QV_DATA_DIR", previousDataDir_.c_str());
-    else qvtest::UnsetEnv("QV_DATA_DIR");
   }
 
   // Every scene drawn: frames a second of demo time apart until the demo ends itself.
@@ -85,17 +79,16 @@ class ReloadObjectsTest : public ::testing::Test {
     ResetDemoForReplay();
     Engine->EndedByDemo = false;
     Engine->SetScene(Part1Update, Part1Render);
-    LoadDemo();
+    LoadDemo(settings_);
   }
 
   std::unique_ptr<QvVirtualClock> clock_;
-  bool hadDataDir_ = false;
-  std::string previousDataDir_;
+  QvSettings settings_;  // LoadDemo's: the data in QV_RUNTIME_DIR
 };
 
 TEST_F(ReloadObjectsTest, EveryReloadLeavesTheSameObjectsAlive) {
   const QvGlObjectCounts before = QvLiveGlObjects();
-  LoadDemo();
+  LoadDemo(settings_);
   const QvGlObjectCounts loaded = QvLiveGlObjects();
   ASSERT_EQ(WarningCount(), 0) << "the demo's data did not load whole";
   // The count sees what the load made: the scenes' pictures and their vertex buffers.

@@ -23,10 +23,7 @@ class LoadTest : public ::testing::Test {
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() / ("qv_load_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    const char* dataDir = std::getenv("QV_DATA_DIR");
-    hadDataDir_ = dataDir != nullptr;
-    if (hadDataDir_) previousDataDir_ = dataDir;
-    qvtest::SetEnv("QV_DATA_DIR", folder_.string().c_str());
+    settings_.DataDir = folder_.string();
     ResetWarnings();
     QvSetHeadlessWindows(true);
     QvResetWindowSystem();
@@ -53,8 +50,6 @@ class LoadTest : public ::testing::Test {
     clock_.reset();
     QvSetMessageBoxHook(nullptr);
     QvResetWindowSystem();
-    if (hadDataDir_) qvtest::SetEnv("QV_DATA_DIR", previousDataDir_.c_str());
-    else qvtest::UnsetEnv("QV_DATA_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
     EXPECT_EQ(QvNull().LiveTotal(), liveBefore_) << "device objects left alive";
@@ -78,17 +73,14 @@ class LoadTest : public ::testing::Test {
   std::unique_ptr<QvVirtualClock> clock_;
   int liveBefore_ = 0;
 
-  std::filesystem::path folder_;  // QV_DATA_DIR during the test
-
- private:
-  bool hadDataDir_ = false;
-  std::string previousDataDir_;
+  std::filesystem::path folder_;  // the data folder of the test (QV_DATA_DIR)
+  QvSettings settings_;           // LoadDemo's: the data in folder_
 };
 
 TEST_F(LoadTest, BuildsInItsFixedOrderThenSetsTheProjectionWaitsAndResetsTheClock) {
   WriteArchive();
   QvNull().ClearCalls();
-  LoadDemo();
+  LoadDemo(settings_);
   // Capture target first (a render-target texture), then the shared pictures, then the
   // scenes' geometry, the blur shader, and last the first scene's water.
   const long postTarget = Find("CreateTexture", 0, 3, D3DUSAGE_RENDERTARGET);
@@ -120,7 +112,7 @@ TEST_F(LoadTest, BuildsInItsFixedOrderThenSetsTheProjectionWaitsAndResetsTheCloc
 
 TEST_F(LoadTest, UnloadReleasesEverythingTheLoadMade) {
   WriteArchive();
-  LoadDemo();
+  LoadDemo(settings_);
   EXPECT_GT(QvNull().LiveTotal(), liveBefore_ + 2);
   UnloadDemo();
   for (IDirect3DTexture9* texture : {Demo.EyeTexture, Demo.FogTexture, Demo.FloorTexture, Demo.ParticleTexture})
@@ -142,10 +134,10 @@ TEST_F(LoadTest, UnloadAfterALoadThatNeverRanFreesNothingTwice) {
 
 TEST_F(LoadTest, MissingArchiveRaisesTheFileErrorWithTheCursorBack) {
   try {
-    LoadDemo();
+    LoadDemo(settings_);
     ADD_FAILURE() << "the load went on without the archive";
   } catch (const EzelFileOpenError& error) {
-    EXPECT_NE(std::string(error.what()).find((std::filesystem::path(std::getenv("QV_DATA_DIR")) / "Quorvendalix.zlr")
+    EXPECT_NE(std::string(error.what()).find((std::filesystem::path(settings_.DataDir) / "Quorvendalix.zlr")
                                                  .make_preferred()
                                                  .string()),
               std::string::npos)
@@ -203,7 +195,7 @@ TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
     std::vector<std::string> warnings;
     SetWarningSink([&warnings](const std::string& line) { warnings.push_back(line); });
     try {
-      LoadDemo();
+      LoadDemo(settings_);
       ADD_FAILURE() << "the load went on";
     } catch (const EzelError& error) {
       const std::string text = error.what();
@@ -223,7 +215,7 @@ TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
 TEST_F(LoadTest, MissingWaterEffectStopsTheLoadWithAClearMessage) {
   WriteArchive({"WaterFX"});
   try {
-    LoadDemo();
+    LoadDemo(settings_);
     FAIL() << "the load went on without the water effect";
   } catch (const EzelError& error) {
     EXPECT_NE(std::string(error.what()).find("WaterFX"), std::string::npos) << error.what();
@@ -234,7 +226,7 @@ TEST_F(LoadTest, MissingWaterEffectStopsTheLoadWithAClearMessage) {
 
 TEST_F(LoadTest, MissingFogPictureLeavesItsSlotEmptyAndLoadsTheRest) {
   WriteArchive({"fog"});
-  LoadDemo();
+  LoadDemo(settings_);
   EXPECT_EQ(Demo.FogTexture, nullptr);
   EXPECT_NE(Demo.FloorTexture, nullptr);
   EXPECT_NE(Demo.WrapperTextures[26], nullptr);
@@ -278,7 +270,7 @@ TEST_F(LoadTest, NoSoundOutputIsToldAsSuchNotAsABadMusicFile) {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   const std::string previous = driver != nullptr ? driver : "";
   qvtest::SetEnv("SDL_AUDIODRIVER", "qv-no-such-driver");
-  LoadDemo();
+  LoadDemo(settings_);
   if (driver != nullptr) qvtest::SetEnv("SDL_AUDIODRIVER", previous.c_str());
   else qvtest::UnsetEnv("SDL_AUDIODRIVER");
   EXPECT_EQ(lines, std::vector<std::string>{"warning: sound \"output\": no audio output could be opened; the demo "
@@ -306,7 +298,7 @@ TEST_F(LoadTest, PiecesTheLoadRidesOverAreToldOnceEach) {
   std::vector<std::string> lines;
   SetWarningSink([&lines](const std::string& line) { lines.push_back(line); });
 
-  LoadDemo();
+  LoadDemo(settings_);
   ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0].rfind("warning: picture \"fog\": the picture is 16384 x 16384 pixels, larger than", 0), 0u)
       << lines[0];
@@ -322,7 +314,7 @@ TEST_F(LoadTest, PiecesTheLoadRidesOverAreToldOnceEach) {
 
   UnloadDemo();
   FreeAndNil(Player);
-  LoadDemo();
+  LoadDemo(settings_);
   EXPECT_EQ(lines.size(), 4u) << "told again: " << ::testing::PrintToString(lines);
   ResetWarnings();
 }

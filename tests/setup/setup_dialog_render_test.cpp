@@ -73,13 +73,13 @@ TEST(SetupDialog, KeysCloseTheDialogWithTheirResult) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TfrmSetup form;
+    TfrmSetup form("");
     EXPECT_EQ(ShowWithScript(form, {{3, c.keys}}), c.result);
   }
 }
 
 TEST(SetupDialog, ClosingTheWindowCancels) {
-  TfrmSetup form;
+  TfrmSetup form("");
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -87,7 +87,7 @@ TEST(SetupDialog, ClosingTheWindowCancels) {
 }
 
 TEST(SetupDialog, ClicksTickBoxesAndPressButtons) {
-  TfrmSetup form;
+  TfrmSetup form("");
   const int boxX = form.chbFullScreen.Left + 30, boxY = form.chbFullScreen.Top + 8;
   const int goX = form.btnGo.Left + 20, goY = form.btnGo.Top + 10;
   const TModalResult result = ShowWithScript(
@@ -103,7 +103,7 @@ TEST(SetupDialog, ClicksTickBoxesAndPressButtons) {
 }
 
 TEST(SetupDialog, DisabledPostProcessBoxIgnoresClicks) {
-  TfrmSetup form;
+  TfrmSetup form("");
   form.chbPostProcess.Checked = false;
   form.chbPostProcess.Enabled = false;
   const int x = form.chbPostProcess.Left + 30, y = form.chbPostProcess.Top + 8;
@@ -115,7 +115,7 @@ TEST(SetupDialog, DisabledPostProcessBoxIgnoresClicks) {
 }
 
 TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
-  TfrmSetup form;
+  TfrmSetup form("");
   form.imgBackground.PicturePath = "";  // the plain gradient, whatever the build made
   const std::string shot = (std::filesystem::path(testing::TempDir()) / "setup-dialog.png").string();
   std::filesystem::remove(shot);
@@ -171,7 +171,7 @@ TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
 }
 
 TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
-  TfrmSetup form;
+  TfrmSetup form("");
   form.imgBackground.PicturePath = "";
   form.chbPostProcess.Checked = false;
   form.chbPostProcess.Enabled = false;  // the hint explains why, so it shows on the disabled box too

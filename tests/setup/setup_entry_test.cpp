@@ -22,7 +22,7 @@ struct Started {
 std::optional<Started> started;
 int loads = 0;
 
-void Load() { ++loads; }
+void Load(const QvSettings&) { ++loads; }
 void Unload() {}
 void Update(uint32_t) {
   if (started) return;

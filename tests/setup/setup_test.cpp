@@ -223,7 +223,7 @@ TEST_F(SetupTest, WithoutADirect3DObjectTheDialogOffersNoModes) {
 }
 
 TEST_F(SetupTest, TheFormStartsOnTheGoButton) {
-  TfrmSetup form;
+  TfrmSetup form("");
   EXPECT_EQ(form.Caption, "Quorvend by Lumbrix, 2009");
   EXPECT_EQ(form.ClientWidth, 398);
   EXPECT_EQ(form.ClientHeight, 197);
