@@ -20,7 +20,7 @@ class EsDialect : public ::testing::Test {
 };
 
 std::vector<uint8_t> Upload(D3DFORMAT format, const std::vector<uint8_t>& texels) {
-  GlFormat gl;
+  QvGlFormat gl;
   EXPECT_TRUE(QvGlFormatOf(format, &gl));
   std::vector<uint8_t> scratch;
   const auto* bytes = static_cast<const uint8_t*>(QvGlUploadBits(gl, texels.data(), texels.size() / gl.bytesPerPixel, &scratch));
@@ -51,7 +51,7 @@ TEST_F(EsDialect, TexelsGoUpInTheOrderEsReads) {
 
 TEST(DesktopDialect, TexelsGoUpAsTheyAre) {
   ASSERT_FALSE(QvGlEs());
-  GlFormat gl;
+  QvGlFormat gl;
   ASSERT_TRUE(QvGlFormatOf(D3DFMT_A8R8G8B8, &gl));
   EXPECT_EQ(gl.uploadFormat, static_cast<GLenum>(GL_BGRA));
   const std::vector<uint8_t> texels = {10, 20, 30, 40};

@@ -150,7 +150,7 @@ static UINT FvfStride(DWORD fvf) {
   return bytes;
 }
 
-void GlDevice::UpdateDerivedTransforms() {
+void QvGlDevice::UpdateDerivedTransforms() {
   derivedTransformGen_ = gen_[QV_U_TRANSFORM];
   D3DMATRIX wv;
   Multiply(world_, view_, worldView_);
@@ -167,7 +167,7 @@ void GlDevice::UpdateDerivedTransforms() {
   for (int k = 0; k < 9; ++k) normalMatrix_[k] = cof[k] * s;
 }
 
-void GlDevice::UpdateDerivedLighting() {
+void QvGlDevice::UpdateDerivedLighting() {
   derivedLightingGen_ = gen_[QV_U_LIGHTING];
   ColorOf(rs_[D3DRS_AMBIENT], ambientLight_);
   directionalLights_ = 0;
@@ -197,7 +197,7 @@ void GlDevice::UpdateDerivedLighting() {
   }
 }
 
-void GlDevice::UploadUniforms(QvGlProgram* p) {
+void QvGlDevice::UploadUniforms(QvGlProgram* p) {
   if (p->seen[QV_U_TRANSFORM] != gen_[QV_U_TRANSFORM]) {
     p->seen[QV_U_TRANSFORM] = gen_[QV_U_TRANSFORM];
     if (derivedTransformGen_ != gen_[QV_U_TRANSFORM]) UpdateDerivedTransforms();
@@ -279,7 +279,7 @@ bool Adopt(const T (&want)[N], T (&shadow)[N]) {
 }  // namespace
 
 // The raster state the render states and the target ask for.
-QvGlRaster GlDevice::WantedRaster() const {
+QvGlRaster QvGlDevice::WantedRaster() const {
   QvGlRaster w{};
   w.viewport[0] = GLint(viewport_.X);
   w.viewport[1] = GLint(viewport_.Y);
@@ -322,13 +322,13 @@ QvGlRaster GlDevice::WantedRaster() const {
   return w;
 }
 
-void GlDevice::ApplyRaster() {
+void QvGlDevice::ApplyRaster() {
   rasterDirty_ = false;
   SendRaster(WantedRaster());
 }
 
 // Sends only the raster state that differs from what OpenGL has (see RasterShadow).
-void GlDevice::SendRaster(const QvGlRaster& w) {
+void QvGlDevice::SendRaster(const QvGlRaster& w) {
   RasterShadow& g = raster_;
   if (Adopt(w.viewport, g.viewport)) glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
   if (Adopt(w.depthRange, g.depthRange)) QvGlDepthRange(w.depthRange[0], w.depthRange[1]);
@@ -361,10 +361,10 @@ void GlDevice::SendRaster(const QvGlRaster& w) {
   }
 }
 
-void GlDevice::ApplyTextures() {
+void QvGlDevice::ApplyTextures() {
   for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
     if (!(textureDirty_ & (1u << unit))) continue;
-    GlTextureBase* t = glTextures_[unit];
+    QvGlTextureBase* t = glTextures_[unit];
     const GLuint flat = (t && t->Kind() == QvTexKind::Flat) ? t->Id() : 0;
     const GLuint cube = (t && t->Kind() == QvTexKind::Cube) ? t->Id() : 0;
     if (gl_.unit2d[unit] != flat || gl_.unitCube[unit] != cube) {
@@ -404,7 +404,7 @@ void QvGlSendSampler(GLuint id, const QvGlSampler& s) {
   if (!QvGlEs()) glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, s.border);
 }
 
-void GlDevice::ApplySamplers() {
+void QvGlDevice::ApplySamplers() {
   for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
     if (samplerDirty_ & (1u << unit)) QvGlSendSampler(samplers_[unit], QvGlSamplerOf(samp_[unit]));
   }
@@ -437,7 +437,7 @@ void QvGlSpecifyAttributes(DWORD fvf, UINT base, UINT stride) {
 
 // One vertex array object per buffer, vertex format, offset and stride: the attributes are
 // specified once, and a switch between buffers is one bind.
-void GlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
+void QvGlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
   const VertexInputKey key{buffer, fvf_, base, stride};
   if (!inputDirty_ && currentInput_ != nullptr && currentInputKey_ == key) return;
   inputDirty_ = false;
@@ -457,13 +457,13 @@ void GlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
 }
 
 // The index buffer is part of the bound vertex array object.
-void GlDevice::ApplyIndices(GLuint buffer) {
+void QvGlDevice::ApplyIndices(GLuint buffer) {
   if (currentInput_->elements == buffer) return;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
   currentInput_->elements = buffer;
 }
 
-void GlDevice::ForgetBuffer(GLuint id) {
+void QvGlDevice::ForgetBuffer(GLuint id) {
   // Names are reused: a vertex array object must never outlive the buffer it reads.
   for (auto it = vertexArrays_.begin(); it != vertexArrays_.end();) {
     if (it->second.elements == id) it->second.elements = ~0u;
@@ -478,7 +478,7 @@ void GlDevice::ForgetBuffer(GLuint id) {
   if (currentInput_ == nullptr) glBindVertexArray(vao_);
 }
 
-bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
+bool QvGlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
   context_.MakeCurrent();
   BindRenderTarget();
   if ((type == D3DPT_POINTLIST) != (lastPrimitive_ == D3DPT_POINTLIST)) keyDirty_ = true;
@@ -503,21 +503,21 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
   return true;
 }
 
-HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+HRESULT QvGlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   GLenum mode;
   GLsizei vertices;
   if (!Primitive(type, primitiveCount, &mode, &vertices) || stream_ == nullptr) return D3DERR_INVALIDCALL;
   if (primitiveCount == 0) return D3D_OK;
   if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
-  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
+  ApplyVertexInput(static_cast<QvGlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
   if (recordDraws_) NoteDrawState(mode, 0, stride);
   if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
   QvGlCheck("DrawPrimitive");
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
+HRESULT QvGlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
                                        UINT primitiveCount) {
   GLenum mode;
   GLsizei count;
@@ -526,14 +526,14 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   }
   if (primitiveCount == 0) return D3D_OK;
   if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
-  auto* ib = static_cast<GlIndexBuffer*>(indices_);
+  auto* ib = static_cast<QvGlIndexBuffer*>(indices_);
   const bool wide = ib->Format() == D3DFMT_INDEX32;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   // ES 3.0 has no base-vertex draw: the attributes start that many vertices further instead.
   const bool es = QvGlEs();
   const int64_t start = int64_t{streamOffset_} + (es ? int64_t{baseVertexIndex} * stride : 0);
   if (start < 0) return D3DERR_INVALIDCALL;
-  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), static_cast<UINT>(start), stride);
+  ApplyVertexInput(static_cast<QvGlVertexBuffer*>(stream_)->Id(), static_cast<UINT>(start), stride);
   ApplyIndices(ib->Id());
   if (recordDraws_) NoteDrawState(mode, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, stride);
   const auto* first = reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2));
@@ -545,7 +545,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   return D3D_OK;
 }
 
-GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex) {
+GLuint QvGlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex) {
   UINT offset = (upOffset_ + stride - 1) / stride * stride;
   glBindBuffer(GL_COPY_WRITE_BUFFER, upBuffer_);
   GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
@@ -564,7 +564,7 @@ GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* first
   return upBuffer_;
 }
 
-HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+HRESULT QvGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                   UINT vertexStride) {
   GLenum mode;
   GLsizei vertices;

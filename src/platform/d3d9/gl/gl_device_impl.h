@@ -25,12 +25,12 @@
 #include "platform/d3d9/gl/gl_program.h"
 #include "platform/d3d9/gl/gl_resources.h"
 
-class GlDevice final : public IDirect3DDevice9,
+class QvGlDevice final : public IDirect3DDevice9,
                        public IQvShaderLinkCheck,
                        public IQvProgramWarmUp,
                        public IQvAsyncReadback {
  public:
-  GlDevice() = default;
+  QvGlDevice() = default;
   // Makes the window, context and back buffer; false with a message when it cannot.
   bool Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error);
 
@@ -127,13 +127,13 @@ class GlDevice final : public IDirect3DDevice9,
   const Limits& GlLimits() const { return limits_; }
 
  private:
-  ~GlDevice() override;
+  ~QvGlDevice() override;
   bool ReadLimits(std::string* error);
   // Why a render target (or back buffer) of width x height cannot be made; empty when it can.
   std::string TargetTooLarge(UINT width, UINT height) const;
   bool CreateBackBuffer(UINT width, UINT height);
   bool FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const;
-  bool RenderTargetComplete(GlTextureBase* texture, UINT faces);
+  bool RenderTargetComplete(QvGlTextureBase* texture, UINT faces);
   void ResetState();
   void BindRenderTarget();
   bool PrepareDraw(D3DPRIMITIVETYPE type);
@@ -168,7 +168,7 @@ class GlDevice final : public IDirect3DDevice9,
   uint32_t ShaderIdFor(char stage, const std::string& body);
 
   ULONG refs_ = 1;
-  GlContext context_;
+  QvGlContext context_;
   Limits limits_;
   D3DPRESENT_PARAMETERS params_{};
   bool autoDepth_ = false;
@@ -179,14 +179,14 @@ class GlDevice final : public IDirect3DDevice9,
   // starts small and grows when a draw needs more than half of it.
   UINT upOffset_ = 0, upBytes_ = 256u << 10;
   GLuint samplers_[QV_MAX_TEXTURE_STAGES] = {};
-  std::unique_ptr<GlBackBufferSurface> backBuffer_;
+  std::unique_ptr<QvGlBackBufferSurface> backBuffer_;
 
   // Direct3D state.
   DWORD rs_[D3DRS_COUNT] = {};
   DWORD tss_[QV_MAX_TEXTURE_STAGES][D3DTSS_COUNT] = {};
   DWORD samp_[QV_MAX_TEXTURE_STAGES][D3DSAMP_COUNT] = {};
   IDirect3DBaseTexture9* textures_[QV_MAX_TEXTURE_STAGES] = {};
-  GlTextureBase* glTextures_[QV_MAX_TEXTURE_STAGES] = {};
+  QvGlTextureBase* glTextures_[QV_MAX_TEXTURE_STAGES] = {};
   QvTexKind texKinds_[QV_MAX_TEXTURE_STAGES] = {};
   D3DMATRIX world_{}, view_{}, proj_{}, texMatrix_[QV_MAX_TEXTURE_STAGES] = {};
   D3DVIEWPORT9 viewport_{};
@@ -197,7 +197,7 @@ class GlDevice final : public IDirect3DDevice9,
   IDirect3DVertexBuffer9* stream_ = nullptr;
   UINT streamOffset_ = 0, streamStride_ = 0;
   IDirect3DIndexBuffer9* indices_ = nullptr;
-  GlSurfaceBase* renderTarget_ = nullptr;
+  QvGlSurfaceBase* renderTarget_ = nullptr;
   IDirect3DVertexShader9* vs_ = nullptr;
   IDirect3DPixelShader9* ps_ = nullptr;
   uint32_t vsId_ = 0, psId_ = 0;
@@ -220,7 +220,7 @@ class GlDevice final : public IDirect3DDevice9,
   D3DPRIMITIVETYPE lastPrimitive_ = D3DPT_TRIANGLELIST;
   QvGlProgram* program_ = nullptr;
   QvFFKey programKey_{};
-  QvProgramCache programs_{&GlDevice::BodyOf, this};
+  QvProgramCache programs_{&QvGlDevice::BodyOf, this};
 
   // Derived data.
   float worldView_[16] = {}, normalMatrix_[9] = {};

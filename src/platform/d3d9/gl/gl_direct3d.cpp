@@ -40,7 +40,7 @@ void QvFillGlCaps(D3DCAPS9* caps) {
 
 namespace {
 
-class GlDirect3D final : public QvRefCounted<IDirect3D9> {
+class QvGlDirect3D final : public QvRefCounted<IDirect3D9> {
  public:
   UINT GetAdapterCount() override { return 1; }
 
@@ -74,7 +74,7 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
       return (check == D3DFMT_D24S8 || check == D3DFMT_D24X8 || check == D3DFMT_D16) ? D3D_OK
                                                                                      : D3DERR_NOTAVAILABLE;
     }
-    GlFormat gl;
+    QvGlFormat gl;
     if (!QvGlFormatOf(check, &gl)) return D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_RENDERTARGET) && check != D3DFMT_A8R8G8B8 && check != D3DFMT_X8R8G8B8) {
       return D3DERR_NOTAVAILABLE;
@@ -94,7 +94,7 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
     *device = nullptr;
     if (adapter != 0 || params == nullptr) return D3DERR_INVALIDCALL;
     const HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
-    auto* created = new GlDevice();
+    auto* created = new QvGlDevice();
     std::string error;
     if (!created->Init(window, params, &error)) {
       std::fprintf(stderr, "render device: %s\n", error.c_str());
@@ -106,7 +106,7 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
   }
 
  private:
-  ~GlDirect3D() override {
+  ~QvGlDirect3D() override {
     if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -135,4 +135,4 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
 
 }  // namespace
 
-IDirect3D9* QvCreateGLDirect3D() { return new GlDirect3D(); }
+IDirect3D9* QvCreateGLDirect3D() { return new QvGlDirect3D(); }

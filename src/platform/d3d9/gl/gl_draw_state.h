@@ -1,7 +1,7 @@
 // What OpenGL is told for a draw, as plain values: the raster state, a sampler's parameters,
 // and a whole draw's state as the warm-up list keeps it. Drivers build machine code for each
 // such combination the first time they draw with it, so the list lets the device draw each
-// once while loading (see GlDevice::WarmUpDraws).
+// once while loading (see QvGlDevice::WarmUpDraws).
 #pragma once
 
 #include <cstdint>

@@ -76,7 +76,7 @@ class WarmUpScratch {
     glGenFramebuffers(1, &fbo);
     framebuffers_.push_back(fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    GlFormat f;
+    QvGlFormat f;
     if (s.targetFormat == 0 || !QvGlFormatOf(static_cast<D3DFORMAT>(s.targetFormat), &f)) {
       // the back buffer's kind of storage
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, NewRenderbuffer(GL_RGBA8));
@@ -101,7 +101,7 @@ class WarmUpScratch {
   GLuint Picture(const QvGlDrawState::Unit& u) {
     const auto key = std::make_tuple(u.kind, u.format, u.mipmapped, u.potWidth, u.potHeight);
     if (auto found = pictures_.find(key); found != pictures_.end()) return found->second;
-    GlFormat f;
+    QvGlFormat f;
     GLuint id = 0;
     if (QvGlFormatOf(static_cast<D3DFORMAT>(u.format), &f)) {
       const bool cube = u.kind == static_cast<uint32_t>(QvTexKind::Cube);
@@ -179,7 +179,7 @@ class WarmUpScratch {
 
 }  // namespace
 
-void GlDevice::NoteDrawState(GLenum mode, GLenum indexType, UINT stride) {
+void QvGlDevice::NoteDrawState(GLenum mode, GLenum indexType, UINT stride) {
   QvGlDrawState s;
   std::memset(&s, 0, sizeof s);
   s.program = programKey_;
@@ -187,7 +187,7 @@ void GlDevice::NoteDrawState(GLenum mode, GLenum indexType, UINT stride) {
   std::memset(s.raster.viewport, 0, sizeof s.raster.viewport);
   std::memset(s.raster.depthRange, 0, sizeof s.raster.depthRange);
   for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
-    GlTextureBase* t = glTextures_[u];
+    QvGlTextureBase* t = glTextures_[u];
     if (t == nullptr) continue;
     D3DSURFACE_DESC desc{};
     t->LevelDesc(0, &desc);
@@ -211,7 +211,7 @@ void GlDevice::NoteDrawState(GLenum mode, GLenum indexType, UINT stride) {
   if (drawStateSeen_.emplace(std::move(bytes), drawStates_.size()).second) drawStates_.push_back(s);
 }
 
-void GlDevice::ForgetOpenGlState() {
+void QvGlDevice::ForgetOpenGlState() {
   raster_ = RasterShadow{};
   rasterDirty_ = true;
   for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) gl_.unit2d[u] = gl_.unitCube[u] = ~0u;
@@ -224,7 +224,7 @@ void GlDevice::ForgetOpenGlState() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-unsigned GlDevice::WarmUpDraws(const QvGlDrawState* recorded, size_t recordedCount) {
+unsigned QvGlDevice::WarmUpDraws(const QvGlDrawState* recorded, size_t recordedCount) {
   const std::vector<QvGlDrawState> states = Expanded(recorded, recordedCount);
   if (states.empty()) return 0;
   context_.MakeCurrent();

@@ -7,7 +7,7 @@
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/present_fit.h"
 
-HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+HRESULT QvGlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   context_.MakeCurrent();
   ShowInWindow(QvDrawingSkipped() ? 0 : backFbo_);
   gl_.fbo = ~0u;
@@ -16,7 +16,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   return D3D_OK;
 }
 
-void GlDevice::ShowInWindow(GLuint from) {
+void QvGlDevice::ShowInWindow(GLuint from) {
   int dw = 0, dh = 0;
   context_.DrawableSize(&dw, &dh);
   const int w = static_cast<int>(params_.BackBufferWidth), h = static_cast<int>(params_.BackBufferHeight);
@@ -46,7 +46,7 @@ void GlDevice::ShowInWindow(GLuint from) {
 // 40 ms, the first frame's). Done here once with each filter, from a small framebuffer of the
 // back buffer's kind into the window's (hidden) back buffer, which the next Present covers
 // again in whole: cleared where the picture does not reach.
-void GlDevice::WarmUpPresent() {
+void QvGlDevice::WarmUpPresent() {
   context_.MakeCurrent();
   // Sides that are powers of two where the back buffer's are: the driver's code differs.
   const auto side = [](UINT n) { return (n & (n - 1)) == 0 ? 8 : 6; };
