@@ -125,9 +125,9 @@ Warmed WarmUp(IDirect3DDevice9* d, const std::string& list) {
 // Every piece of Direct3D state a scene can read back.
 struct DeviceStateCopy {
   DWORD rs[D3DRS_COUNT] = {};
-  DWORD tss[QV_MAX_TEXTURE_STAGES][D3DTSS_COUNT] = {};
-  DWORD samp[QV_MAX_TEXTURE_STAGES][D3DSAMP_COUNT] = {};
-  IDirect3DBaseTexture9* textures[QV_MAX_TEXTURE_STAGES] = {};
+  DWORD tss[QvMaxTextureStages][D3DTSS_COUNT] = {};
+  DWORD samp[QvMaxTextureStages][D3DSAMP_COUNT] = {};
+  IDirect3DBaseTexture9* textures[QvMaxTextureStages] = {};
   IDirect3DSurface9* target = nullptr;
   IDirect3DVertexBuffer9* stream = nullptr;
   UINT offset = 0, stride = 0;
@@ -138,7 +138,7 @@ struct DeviceStateCopy {
 
   explicit DeviceStateCopy(IDirect3DDevice9* d) {
     for (DWORD i = 0; i < D3DRS_COUNT; ++i) d->GetRenderState(static_cast<D3DRENDERSTATETYPE>(i), &rs[i]);
-    for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+    for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
       for (DWORD i = 0; i < D3DTSS_COUNT; ++i) d->GetTextureStageState(s, static_cast<D3DTEXTURESTAGESTATETYPE>(i), &tss[s][i]);
       for (DWORD i = 0; i < D3DSAMP_COUNT; ++i) d->GetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(i), &samp[s][i]);
       d->GetTexture(s, &textures[s]);
@@ -160,7 +160,7 @@ struct DeviceStateCopy {
 
 void ExpectSameState(const DeviceStateCopy& a, const DeviceStateCopy& b) {
   for (DWORD i = 0; i < D3DRS_COUNT; ++i) EXPECT_EQ(a.rs[i], b.rs[i]) << "render state " << i;
-  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+  for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
     for (DWORD i = 0; i < D3DTSS_COUNT; ++i) EXPECT_EQ(a.tss[s][i], b.tss[s][i]) << "stage " << s << " state " << i;
     for (DWORD i = 0; i < D3DSAMP_COUNT; ++i) EXPECT_EQ(a.samp[s][i], b.samp[s][i]) << "sampler " << s << " state " << i;
     EXPECT_EQ(a.textures[s], b.textures[s]) << "texture of stage " << s;

@@ -69,7 +69,7 @@ TEST_F(EsDialect, ShadersReadColoursSwizzledAndSpritesFlipped) {
       << vertex;
   EXPECT_NE(vertex.find("in vec4 qv_SpecularBgra;\n#define qv_Specular (qv_SpecularBgra.bgra)\n"), std::string::npos)
       << vertex;
-  EXPECT_EQ(std::string(QvAttribBgraName(QV_ATTR_DIFFUSE)), "qv_DiffuseBgra");
+  EXPECT_EQ(std::string(QvAttribBgraName(QvAttribDiffuse)), "qv_DiffuseBgra");
   EXPECT_NE(QvUserVertexSource("void main() {}").find("#define qv_Diffuse (qv_DiffuseBgra.bgra)"), std::string::npos);
 
   k.pointSprite = true;

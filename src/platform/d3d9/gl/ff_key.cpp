@@ -45,10 +45,10 @@ bool ColorReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
 }
 
 DWORD MaterialSource(DWORD state, bool colorVertex, DWORD fvf) {
-  if (!colorVertex) return QV_SRC_MATERIAL;
-  if (state == D3DMCS_COLOR1 && (fvf & D3DFVF_DIFFUSE)) return QV_SRC_DIFFUSE;
-  if (state == D3DMCS_COLOR2 && (fvf & D3DFVF_SPECULAR)) return QV_SRC_SPECULAR;
-  return QV_SRC_MATERIAL;
+  if (!colorVertex) return QvSourceMaterial;
+  if (state == D3DMCS_COLOR1 && (fvf & D3DFVF_DIFFUSE)) return QvSourceDiffuse;
+  if (state == D3DMCS_COLOR2 && (fvf & D3DFVF_SPECULAR)) return QvSourceSpecular;
+  return QvSourceMaterial;
 }
 
 void KeepTexCoordState(const DWORD* tss, QvStageKey* s) {
@@ -101,11 +101,11 @@ bool KeyStage(const QvFFInputs& in, DWORD i, bool ffVertex, QvStageKey& s) {
 // The pixel side: the stage cascade, or with a pixel shader the coordinates it may read.
 void KeyStages(const QvFFInputs& in, bool ffVertex, bool ffPixel, QvFFKey& k) {
   if (ffPixel) {
-    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i)
+    for (DWORD i = 0; i < QvMaxTextureStages; ++i)
       if (!KeyStage(in, i, ffVertex, k.stages[i])) break;
   } else if (ffVertex) {
     // A pixel shader reads every coordinate set the vertex path makes.
-    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i) KeepTexCoordState(in.stageStates[i], &k.stages[i]);
+    for (DWORD i = 0; i < QvMaxTextureStages; ++i) KeepTexCoordState(in.stageStates[i], &k.stages[i]);
   }
 }
 
@@ -196,7 +196,7 @@ size_t QvFFKeyHash::operator()(const QvFFKey& k) const {
 
 int QvActiveStages(const QvFFKey& k) {
   int n = 0;
-  while (n < static_cast<int>(QV_MAX_TEXTURE_STAGES) && k.stages[n].colorOp != 0) ++n;
+  while (n < static_cast<int>(QvMaxTextureStages) && k.stages[n].colorOp != 0) ++n;
   return n;
 }
 
@@ -207,7 +207,7 @@ std::string QvDescribeKey(const QvFFKey& k) {
     << int(k.emissiveSrc) << " norm=" << int(k.normalizeNormals) << " fog=" << int(k.fogMode)
     << (k.rangeFog ? "r" : "") << " pts=" << int(k.points) << int(k.pointScale) << int(k.pointSprite)
     << " atest=" << int(k.alphaFunc) << " flat=" << int(k.flat);
-  for (int i = 0; i < static_cast<int>(QV_MAX_TEXTURE_STAGES); ++i) {
+  for (int i = 0; i < static_cast<int>(QvMaxTextureStages); ++i) {
     const QvStageKey& t = k.stages[i];
     if (t.colorOp == 0 && t.texGen == 0 && t.transform == 0 && t.coordIndex == 0) continue;
     s << " | s" << i << " c" << int(t.colorOp) << "(" << int(t.colorArg1) << "," << int(t.colorArg2) << ") a"

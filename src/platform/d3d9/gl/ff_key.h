@@ -32,17 +32,17 @@ struct QvFFKey {
   uint8_t rangeFog, points, pointScale, pointSprite;
   uint8_t alphaFunc;    // D3DCMP_*, 0 = no alpha test
   uint8_t pad[2];
-  QvStageKey stages[QV_MAX_TEXTURE_STAGES];
+  QvStageKey stages[QvMaxTextureStages];
 };
 
 // Where a material colour comes from after normalisation.
-enum : uint8_t { QV_SRC_MATERIAL = 0, QV_SRC_DIFFUSE = 1, QV_SRC_SPECULAR = 2 };
+enum : uint8_t { QvSourceMaterial = 0, QvSourceDiffuse = 1, QvSourceSpecular = 2 };
 
 // The device state the key is made from.
 struct QvFFInputs {
   const DWORD* renderStates;                            // D3DRS_COUNT entries
-  const DWORD (*stageStates)[D3DTSS_COUNT];             // QV_MAX_TEXTURE_STAGES rows
-  const QvTexKind* boundTextures;                       // QV_MAX_TEXTURE_STAGES entries
+  const DWORD (*stageStates)[D3DTSS_COUNT];             // QvMaxTextureStages rows
+  const QvTexKind* boundTextures;                       // QvMaxTextureStages entries
   DWORD fvf;
   D3DPRIMITIVETYPE primitive;
   uint32_t vsId, psId;

@@ -17,7 +17,7 @@ namespace {
 
 // The draw states' part of the warm-up list: a tag, the state size of this build, the count,
 // then the states as they are in memory (zeroed where unused: they are memset before filled).
-constexpr char kDrawStateTag[4] = {'Q', 'V', 'D', 'S'};
+constexpr char DrawStateTag[4] = {'Q', 'V', 'D', 'S'};
 struct DrawStateHeader {
   char tag[4];
   uint32_t stateBytes;
@@ -57,8 +57,8 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
   glGenBuffers(1, &upBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
   glBufferData(GL_ARRAY_BUFFER, upBytes_, nullptr, GL_STREAM_DRAW);
-  glGenSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
-  for (GLuint unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) glBindSampler(unit, samplers_[unit]);
+  glGenSamplers(QvMaxTextureStages, samplers_);
+  for (GLuint unit = 0; unit < QvMaxTextureStages; ++unit) glBindSampler(unit, samplers_[unit]);
   glFrontFace(GL_CCW);
   // ES always filters cube faces across their edges and takes points' sizes from the shader;
   // the point sprite's origin is flipped in its shaders, and ES keeps the last vertex's flat
@@ -73,10 +73,10 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
   }
   // Values read when the vertex format lacks an element.
-  glVertexAttrib4f(QV_ATTR_DIFFUSE, 1, 1, 1, 1);
-  glVertexAttrib4f(QV_ATTR_SPECULAR, 0, 0, 0, 0);
-  glVertexAttrib4f(QV_ATTR_NORMAL, 0, 0, 0, 0);
-  glVertexAttrib4f(QV_ATTR_PSIZE, 1, 0, 0, 0);
+  glVertexAttrib4f(QvAttribDiffuse, 1, 1, 1, 1);
+  glVertexAttrib4f(QvAttribSpecular, 0, 0, 0, 0);
+  glVertexAttrib4f(QvAttribNormal, 0, 0, 0, 0);
+  glVertexAttrib4f(QvAttribPSize, 1, 0, 0, 0);
 
   backBuffer_ = std::make_unique<QvGlBackBufferSurface>(this);
   if (!CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight)) {
@@ -95,13 +95,13 @@ bool QvGlDevice::ReadLimits(std::string* error) {
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits_.viewport);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &limits_.attributes);
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &limits_.textureUnits);
-  // Generated programs read up to QV_ATTR_COUNT attributes and sample QV_MAX_TEXTURE_STAGES
+  // Generated programs read up to QvAttribCount attributes and sample QvMaxTextureStages
   // units (a user pixel shader declares a flat and a cube sampler per stage).
-  if (limits_.attributes < static_cast<GLint>(QV_ATTR_COUNT) ||
-      limits_.textureUnits < static_cast<GLint>(QV_MAX_TEXTURE_STAGES)) {
+  if (limits_.attributes < static_cast<GLint>(QvAttribCount) ||
+      limits_.textureUnits < static_cast<GLint>(QvMaxTextureStages)) {
     *error = "the driver offers " + std::to_string(limits_.attributes) + " vertex attributes and " +
              std::to_string(limits_.textureUnits) + " texture units; the device needs " +
-             std::to_string(QV_ATTR_COUNT) + " and " + std::to_string(QV_MAX_TEXTURE_STAGES);
+             std::to_string(QvAttribCount) + " and " + std::to_string(QvMaxTextureStages);
     return false;
   }
   return true;
@@ -121,7 +121,7 @@ QvGlDevice::~QvGlDevice() {
     const char* path = recordPath_.c_str();
     // The programs, then the draw states (see gl_draw_warm_up.cpp).
     std::string list = programs_.DrawnList();
-    const DrawStateHeader header{{kDrawStateTag[0], kDrawStateTag[1], kDrawStateTag[2], kDrawStateTag[3]},
+    const DrawStateHeader header{{DrawStateTag[0], DrawStateTag[1], DrawStateTag[2], DrawStateTag[3]},
                                  uint32_t(sizeof(QvGlDrawState)), uint32_t(drawStates_.size())};
     list.append(reinterpret_cast<const char*>(&header), sizeof header);
     list.append(reinterpret_cast<const char*>(drawStates_.data()), drawStates_.size() * sizeof(QvGlDrawState));
@@ -133,7 +133,7 @@ QvGlDevice::~QvGlDevice() {
   }
   programs_.Clear();
   for (auto& entry : vertexArrays_) glDeleteVertexArrays(1, &entry.second.id);
-  glDeleteSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
+  glDeleteSamplers(QvMaxTextureStages, samplers_);
   glDeleteBuffers(1, &upBuffer_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteFramebuffers(1, &backFbo_);
@@ -180,7 +180,7 @@ bool QvGlDevice::CreateBackBuffer(UINT width, UINT height) {
 
 void QvGlDevice::ResetState() {
   for (DWORD i = 0; i < D3DRS_COUNT; ++i) rs_[i] = QvDefaultRenderState(i, autoDepth_);
-  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+  for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
     for (DWORD t = 0; t < D3DTSS_COUNT; ++t) tss_[s][t] = QvDefaultTextureStageState(s, t);
     for (DWORD t = 0; t < D3DSAMP_COUNT; ++t) samp_[s][t] = QvDefaultSamplerState(t);
     texMatrix_[s] = QvIdentityMatrix();
@@ -275,8 +275,8 @@ HRESULT QvGlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   const D3DSURFACE_DESC& d = target->Desc();
   viewport_ = {0, 0, d.Width, d.Height, 0.0f, 1.0f};
   rasterDirty_ = true;  // viewport and the alpha write mask follow the target
-  Bump(QV_U_PROJECTION);  // the viewport uniform
-  Bump(QV_U_MISC);       // point sizes scale with the viewport height
+  Bump(QvUniformProjection);  // the viewport uniform
+  Bump(QvUniformMisc);       // point sizes scale with the viewport height
   return D3D_OK;
 }
 
@@ -503,7 +503,7 @@ HRESULT QvGlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORM
 }
 
 void QvGlDevice::Forget(const void* resource) {
-  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+  for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
     if (textures_[s] == resource) {
       textures_[s] = nullptr;
       glTextures_[s] = nullptr;
@@ -535,7 +535,7 @@ void QvGlDevice::Forget(const void* resource) {
 
 void QvGlDevice::ForgetTextureId(GLuint id) {
   // id 0: someone bound a texture outside our tracking; forget what unit 0 holds.
-  for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+  for (DWORD u = 0; u < QvMaxTextureStages; ++u) {
     if ((id != 0 && gl_.unit2d[u] == id) || (id == 0 && u == 0)) gl_.unit2d[u] = ~0u, textureDirty_ |= 1u << u;
     if ((id != 0 && gl_.unitCube[u] == id) || (id == 0 && u == 0)) gl_.unitCube[u] = ~0u, textureDirty_ |= 1u << u;
   }
@@ -573,7 +573,7 @@ HRESULT QvGlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, 
   DrawStateHeader header{};
   if (restBytes < sizeof header) return D3D_OK;
   std::memcpy(&header, rest, sizeof header);
-  if (std::memcmp(header.tag, kDrawStateTag, sizeof kDrawStateTag) != 0 || header.stateBytes != sizeof(QvGlDrawState) ||
+  if (std::memcmp(header.tag, DrawStateTag, sizeof DrawStateTag) != 0 || header.stateBytes != sizeof(QvGlDrawState) ||
       (restBytes - sizeof header) / sizeof(QvGlDrawState) != header.count ||
       (restBytes - sizeof header) % sizeof(QvGlDrawState) != 0) {
     return D3D_OK;

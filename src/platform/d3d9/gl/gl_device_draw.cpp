@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint64_t kUpDrawLimit = 64u << 20;  // one DrawPrimitiveUP call
+constexpr uint64_t UpDrawLimit = 64u << 20;  // one DrawPrimitiveUP call
 
 float Float(DWORD bits) {
   float f;
@@ -151,7 +151,7 @@ static UINT FvfStride(DWORD fvf) {
 }
 
 void QvGlDevice::UpdateDerivedTransforms() {
-  derivedTransformGen_ = gen_[QV_U_TRANSFORM];
+  derivedTransformGen_ = gen_[QvUniformTransform];
   D3DMATRIX wv;
   Multiply(world_, view_, worldView_);
   std::memcpy(&wv, worldView_, sizeof wv);
@@ -168,7 +168,7 @@ void QvGlDevice::UpdateDerivedTransforms() {
 }
 
 void QvGlDevice::UpdateDerivedLighting() {
-  derivedLightingGen_ = gen_[QV_U_LIGHTING];
+  derivedLightingGen_ = gen_[QvUniformLighting];
   ColorOf(rs_[D3DRS_AMBIENT], ambientLight_);
   directionalLights_ = 0;
   for (DWORD index : enabledLights_) {
@@ -198,27 +198,27 @@ void QvGlDevice::UpdateDerivedLighting() {
 }
 
 void QvGlDevice::UploadUniforms(QvGlProgram* p) {
-  if (p->seen[QV_U_TRANSFORM] != gen_[QV_U_TRANSFORM]) {
-    p->seen[QV_U_TRANSFORM] = gen_[QV_U_TRANSFORM];
-    if (derivedTransformGen_ != gen_[QV_U_TRANSFORM]) UpdateDerivedTransforms();
+  if (p->seen[QvUniformTransform] != gen_[QvUniformTransform]) {
+    p->seen[QvUniformTransform] = gen_[QvUniformTransform];
+    if (derivedTransformGen_ != gen_[QvUniformTransform]) UpdateDerivedTransforms();
     if (p->worldView >= 0) glUniformMatrix4fv(p->worldView, 1, GL_FALSE, worldView_);
     if (p->normalMatrix >= 0) glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, normalMatrix_);
   }
-  if (p->seen[QV_U_PROJECTION] != gen_[QV_U_PROJECTION]) {
-    p->seen[QV_U_PROJECTION] = gen_[QV_U_PROJECTION];
+  if (p->seen[QvUniformProjection] != gen_[QvUniformProjection]) {
+    p->seen[QvUniformProjection] = gen_[QvUniformProjection];
     if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &proj_._11);
     if (p->viewport >= 0) {
       glUniform4f(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width),
                   float(viewport_.Height));
     }
   }
-  if (p->seen[QV_U_TEXMATRIX] != gen_[QV_U_TEXMATRIX]) {
-    p->seen[QV_U_TEXMATRIX] = gen_[QV_U_TEXMATRIX];
-    if (p->texMatrix >= 0) glUniformMatrix4fv(p->texMatrix, QV_MAX_TEXTURE_STAGES, GL_FALSE, &texMatrix_[0]._11);
+  if (p->seen[QvUniformTexMatrix] != gen_[QvUniformTexMatrix]) {
+    p->seen[QvUniformTexMatrix] = gen_[QvUniformTexMatrix];
+    if (p->texMatrix >= 0) glUniformMatrix4fv(p->texMatrix, QvMaxTextureStages, GL_FALSE, &texMatrix_[0]._11);
   }
-  if (p->seen[QV_U_LIGHTING] != gen_[QV_U_LIGHTING]) {
-    p->seen[QV_U_LIGHTING] = gen_[QV_U_LIGHTING];
-    if (derivedLightingGen_ != gen_[QV_U_LIGHTING]) UpdateDerivedLighting();
+  if (p->seen[QvUniformLighting] != gen_[QvUniformLighting]) {
+    p->seen[QvUniformLighting] = gen_[QvUniformLighting];
+    if (derivedLightingGen_ != gen_[QvUniformLighting]) UpdateDerivedLighting();
     if (p->matDiffuse >= 0) glUniform4fv(p->matDiffuse, 1, &material_.Diffuse.r);
     if (p->matAmbient >= 0) glUniform4fv(p->matAmbient, 1, &material_.Ambient.r);
     if (p->matEmissive >= 0) glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
@@ -226,8 +226,8 @@ void QvGlDevice::UploadUniforms(QvGlProgram* p) {
     if (p->lightDir >= 0) glUniform3fv(p->lightDir, 8, &lightDir_[0][0]);
     if (p->lightDiffuse >= 0) glUniform4fv(p->lightDiffuse, 8, &lightDiffuse_[0][0]);
   }
-  if (p->seen[QV_U_FOG] != gen_[QV_U_FOG]) {
-    p->seen[QV_U_FOG] = gen_[QV_U_FOG];
+  if (p->seen[QvUniformFog] != gen_[QvUniformFog]) {
+    p->seen[QvUniformFog] = gen_[QvUniformFog];
     const float start = Float(rs_[D3DRS_FOGSTART]), end = Float(rs_[D3DRS_FOGEND]);
     const float scale = end != start ? 1.0f / (end - start) : 1e30f;
     if (p->fogParams >= 0) glUniform4f(p->fogParams, start, end, scale, Float(rs_[D3DRS_FOGDENSITY]));
@@ -235,8 +235,8 @@ void QvGlDevice::UploadUniforms(QvGlProgram* p) {
     ColorOf(rs_[D3DRS_FOGCOLOR], color);
     if (p->fogColor >= 0) glUniform4fv(p->fogColor, 1, color);
   }
-  if (p->seen[QV_U_MISC] != gen_[QV_U_MISC]) {
-    p->seen[QV_U_MISC] = gen_[QV_U_MISC];
+  if (p->seen[QvUniformMisc] != gen_[QvUniformMisc]) {
+    p->seen[QvUniformMisc] = gen_[QvUniformMisc];
     float factor[4];
     ColorOf(rs_[D3DRS_TEXTUREFACTOR], factor);
     if (p->tfactor >= 0) glUniform4fv(p->tfactor, 1, factor);
@@ -250,12 +250,12 @@ void QvGlDevice::UploadUniforms(QvGlProgram* p) {
                   Float(rs_[D3DRS_POINTSCALE_C]), 0.0f);
     }
   }
-  if (p->seen[QV_U_VSCONST] != gen_[QV_U_VSCONST]) {
-    p->seen[QV_U_VSCONST] = gen_[QV_U_VSCONST];
+  if (p->seen[QvUniformVsConst] != gen_[QvUniformVsConst]) {
+    p->seen[QvUniformVsConst] = gen_[QvUniformVsConst];
     if (p->vc >= 0) glUniform4fv(p->vc, 256, &vsConst_[0][0]);
   }
-  if (p->seen[QV_U_PSCONST] != gen_[QV_U_PSCONST]) {
-    p->seen[QV_U_PSCONST] = gen_[QV_U_PSCONST];
+  if (p->seen[QvUniformPsConst] != gen_[QvUniformPsConst]) {
+    p->seen[QvUniformPsConst] = gen_[QvUniformPsConst];
     if (p->pc >= 0) glUniform4fv(p->pc, 32, &psConst_[0][0]);
   }
 }
@@ -362,7 +362,7 @@ void QvGlDevice::SendRaster(const QvGlRaster& w) {
 }
 
 void QvGlDevice::ApplyTextures() {
-  for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
+  for (DWORD unit = 0; unit < QvMaxTextureStages; ++unit) {
     if (!(textureDirty_ & (1u << unit))) continue;
     QvGlTextureBase* t = glTextures_[unit];
     const GLuint flat = (t && t->Kind() == QvTexKind::Flat) ? t->Id() : 0;
@@ -405,7 +405,7 @@ void QvGlSendSampler(GLuint id, const QvGlSampler& s) {
 }
 
 void QvGlDevice::ApplySamplers() {
-  for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
+  for (DWORD unit = 0; unit < QvMaxTextureStages; ++unit) {
     if (samplerDirty_ & (1u << unit)) QvGlSendSampler(samplers_[unit], QvGlSamplerOf(samp_[unit]));
   }
   samplerDirty_ = 0;
@@ -420,17 +420,17 @@ void QvGlSpecifyAttributes(DWORD fvf, UINT base, UINT stride) {
   };
   GLint posSize = 0;
   UINT offset = PositionBytes(fvf, &posSize);
-  if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
-  if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
-  if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
+  if (posSize != 0) attrib(QvAttribPosition, posSize, GL_FLOAT, GL_FALSE, 0);
+  if (fvf & D3DFVF_NORMAL) attrib(QvAttribNormal, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
+  if (fvf & D3DFVF_PSIZE) attrib(QvAttribPSize, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
   // Colours are ARGB words: B, G, R, A bytes (ES shaders swizzle them themselves).
   const GLint colour = QvGlEs() ? 4 : GL_BGRA;
-  if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
-  if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  if (fvf & D3DFVF_DIFFUSE) attrib(QvAttribDiffuse, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  if (fvf & D3DFVF_SPECULAR) attrib(QvAttribSpecular, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
   const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
   for (DWORD i = 0; i < sets; ++i) {
     const GLint n = CoordFloats(fvf, i);
-    attrib(QV_ATTR_TEXCOORD0 + i, n, GL_FLOAT, GL_FALSE, offset);
+    attrib(QvAttribTexCoord0 + i, n, GL_FLOAT, GL_FALSE, offset);
     offset += 4 * static_cast<UINT>(n);
   }
 }
@@ -572,7 +572,7 @@ HRESULT QvGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
     return D3DERR_INVALIDCALL;
   }
   const uint64_t bytes = uint64_t(vertices) * vertexStride;
-  if (bytes > kUpDrawLimit) return D3DERR_INVALIDCALL;
+  if (bytes > UpDrawLimit) return D3DERR_INVALIDCALL;
   // The call leaves stream 0 unset, as its model does.
   if (stream_ != nullptr || streamOffset_ != 0 || streamStride_ != 0) {
     stream_ = nullptr;

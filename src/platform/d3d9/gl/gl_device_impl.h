@@ -178,17 +178,17 @@ class QvGlDevice final : public IDirect3DDevice9,
   // The ring DrawPrimitiveUP vertices go through. The scenes draw quads through it, so it
   // starts small and grows when a draw needs more than half of it.
   UINT upOffset_ = 0, upBytes_ = 256u << 10;
-  GLuint samplers_[QV_MAX_TEXTURE_STAGES] = {};
+  GLuint samplers_[QvMaxTextureStages] = {};
   std::unique_ptr<QvGlBackBufferSurface> backBuffer_;
 
   // Direct3D state.
   DWORD rs_[D3DRS_COUNT] = {};
-  DWORD tss_[QV_MAX_TEXTURE_STAGES][D3DTSS_COUNT] = {};
-  DWORD samp_[QV_MAX_TEXTURE_STAGES][D3DSAMP_COUNT] = {};
-  IDirect3DBaseTexture9* textures_[QV_MAX_TEXTURE_STAGES] = {};
-  QvGlTextureBase* glTextures_[QV_MAX_TEXTURE_STAGES] = {};
-  QvTexKind texKinds_[QV_MAX_TEXTURE_STAGES] = {};
-  D3DMATRIX world_{}, view_{}, proj_{}, texMatrix_[QV_MAX_TEXTURE_STAGES] = {};
+  DWORD tss_[QvMaxTextureStages][D3DTSS_COUNT] = {};
+  DWORD samp_[QvMaxTextureStages][D3DSAMP_COUNT] = {};
+  IDirect3DBaseTexture9* textures_[QvMaxTextureStages] = {};
+  QvGlTextureBase* glTextures_[QvMaxTextureStages] = {};
+  QvTexKind texKinds_[QvMaxTextureStages] = {};
+  D3DMATRIX world_{}, view_{}, proj_{}, texMatrix_[QvMaxTextureStages] = {};
   D3DVIEWPORT9 viewport_{};
   D3DMATERIAL9 material_{};
   std::map<DWORD, D3DLIGHT9> lights_;
@@ -215,7 +215,7 @@ class QvGlDevice final : public IDirect3DDevice9,
   // What has to be redone before the next draw.
   bool keyDirty_ = true, rasterDirty_ = true, inputDirty_ = true;
   uint32_t textureDirty_ = 0xFF, samplerDirty_ = 0xFF;
-  uint32_t gen_[QV_U_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1};
+  uint32_t gen_[QvUniformGroupCount] = {1, 1, 1, 1, 1, 1, 1, 1};
   uint32_t derivedTransformGen_ = 0, derivedLightingGen_ = 0;
   D3DPRIMITIVETYPE lastPrimitive_ = D3DPT_TRIANGLELIST;
   QvGlProgram* program_ = nullptr;
@@ -272,6 +272,6 @@ class QvGlDevice final : public IDirect3DDevice9,
   // What OpenGL has now, to skip repeated calls.
   struct Shadow {
     GLuint program = ~0u, fbo = ~0u;
-    GLuint unit2d[QV_MAX_TEXTURE_STAGES] = {}, unitCube[QV_MAX_TEXTURE_STAGES] = {};
+    GLuint unit2d[QvMaxTextureStages] = {}, unitCube[QvMaxTextureStages] = {};
   } gl_;
 };

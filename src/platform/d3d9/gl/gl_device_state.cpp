@@ -80,9 +80,9 @@ HRESULT QvGlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   const uint8_t effect = RenderStateEffect(state);
   if (effect & AFFECTS_KEY) keyDirty_ = true;
   if (effect & AFFECTS_RASTER) rasterDirty_ = true;
-  if (effect & AFFECTS_FOG) Bump(QV_U_FOG);
-  if (effect & AFFECTS_MISC) Bump(QV_U_MISC);
-  if (effect & AFFECTS_LIGHTING) Bump(QV_U_LIGHTING);
+  if (effect & AFFECTS_FOG) Bump(QvUniformFog);
+  if (effect & AFFECTS_MISC) Bump(QvUniformMisc);
+  if (effect & AFFECTS_LIGHTING) Bump(QvUniformLighting);
   return D3D_OK;
 }
 
@@ -93,7 +93,7 @@ HRESULT QvGlDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 }
 
 HRESULT QvGlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  if (stage >= QV_MAX_TEXTURE_STAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+  if (stage >= QvMaxTextureStages || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
   if (tss_[stage][type] == value) return D3D_OK;
   tss_[stage][type] = value;
   if (type == D3DTSS_CONSTANT) return D3D_OK;
@@ -102,13 +102,13 @@ HRESULT QvGlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
 }
 
 HRESULT QvGlDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  if (value == nullptr || stage >= QV_MAX_TEXTURE_STAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+  if (value == nullptr || stage >= QvMaxTextureStages || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
   *value = tss_[stage][type];
   return D3D_OK;
 }
 
 HRESULT QvGlDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-  if (sampler >= QV_MAX_TEXTURE_STAGES || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+  if (sampler >= QvMaxTextureStages || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
   if (samp_[sampler][type] == value) return D3D_OK;
   samp_[sampler][type] = value;
   samplerDirty_ |= 1u << sampler;
@@ -116,13 +116,13 @@ HRESULT QvGlDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWO
 }
 
 HRESULT QvGlDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
-  if (value == nullptr || sampler >= QV_MAX_TEXTURE_STAGES || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+  if (value == nullptr || sampler >= QvMaxTextureStages || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
   *value = samp_[sampler][type];
   return D3D_OK;
 }
 
 HRESULT QvGlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-  if (stage >= QV_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+  if (stage >= QvMaxTextureStages) return D3DERR_INVALIDCALL;
   if (textures_[stage] == texture) return D3D_OK;
   QvGlTextureBase* gl = QvGlTextureOf(texture);
   if (texture != nullptr && gl == nullptr) return D3DERR_INVALIDCALL;
@@ -136,7 +136,7 @@ HRESULT QvGlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 }
 
 HRESULT QvGlDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
-  if (texture == nullptr || stage >= QV_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+  if (texture == nullptr || stage >= QvMaxTextureStages) return D3DERR_INVALIDCALL;
   *texture = textures_[stage];
   if (*texture) (*texture)->AddRef();
   return D3D_OK;
@@ -145,19 +145,19 @@ HRESULT QvGlDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 HRESULT QvGlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
   D3DMATRIX* slot = nullptr;
-  int group = QV_U_TRANSFORM;
+  int group = QvUniformTransform;
   if (state == D3DTS_WORLD) slot = &world_;
   else if (state == D3DTS_VIEW) slot = &view_;
-  else if (state == D3DTS_PROJECTION) slot = &proj_, group = QV_U_PROJECTION;
-  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QV_MAX_TEXTURE_STAGES) {
+  else if (state == D3DTS_PROJECTION) slot = &proj_, group = QvUniformProjection;
+  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QvMaxTextureStages) {
     slot = &texMatrix_[state - D3DTS_TEXTURE0];
-    group = QV_U_TEXMATRIX;
+    group = QvUniformTexMatrix;
   }
   if (slot == nullptr) return D3DERR_INVALIDCALL;
   if (SameMatrix(*slot, *matrix)) return D3D_OK;
   *slot = *matrix;
   Bump(group);
-  if (state == D3DTS_VIEW) Bump(QV_U_LIGHTING);  // light directions live in camera space
+  if (state == D3DTS_VIEW) Bump(QvUniformLighting);  // light directions live in camera space
   return D3D_OK;
 }
 
@@ -166,7 +166,7 @@ HRESULT QvGlDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
   if (state == D3DTS_WORLD) *matrix = world_;
   else if (state == D3DTS_VIEW) *matrix = view_;
   else if (state == D3DTS_PROJECTION) *matrix = proj_;
-  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QV_MAX_TEXTURE_STAGES) {
+  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QvMaxTextureStages) {
     *matrix = texMatrix_[state - D3DTS_TEXTURE0];
   } else {
     return D3DERR_INVALIDCALL;
@@ -183,8 +183,8 @@ HRESULT QvGlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   if (std::memcmp(viewport, &viewport_, sizeof viewport_) == 0) return D3D_OK;
   viewport_ = *viewport;
   rasterDirty_ = true;
-  Bump(QV_U_PROJECTION);
-  Bump(QV_U_MISC);  // point sizes scale with the viewport height
+  Bump(QvUniformProjection);
+  Bump(QvUniformMisc);  // point sizes scale with the viewport height
   return D3D_OK;
 }
 
@@ -198,7 +198,7 @@ HRESULT QvGlDevice::SetMaterial(const D3DMATERIAL9* material) {
   if (material == nullptr) return D3DERR_INVALIDCALL;
   if (std::memcmp(material, &material_, sizeof material_) == 0) return D3D_OK;
   material_ = *material;
-  Bump(QV_U_LIGHTING);
+  Bump(QvUniformLighting);
   return D3D_OK;
 }
 
@@ -216,7 +216,7 @@ HRESULT QvGlDevice::SetLight(DWORD index, const D3DLIGHT9* light) {
   if (std::memcmp(&slot, light, sizeof slot) == 0) return D3D_OK;
   const bool typeChanged = slot.Type != light->Type;
   slot = *light;
-  Bump(QV_U_LIGHTING);
+  Bump(QvUniformLighting);
   if (typeChanged) keyDirty_ = true;
   return D3D_OK;
 }
@@ -239,7 +239,7 @@ HRESULT QvGlDevice::LightEnable(DWORD index, BOOL enable) {
   if (on == (enable != 0)) return D3D_OK;
   if (enable) enabledLights_.insert(at, index);
   else enabledLights_.erase(at);
-  Bump(QV_U_LIGHTING);
+  Bump(QvUniformLighting);
   keyDirty_ = true;
   return D3D_OK;
 }
@@ -376,7 +376,7 @@ HRESULT QvGlDevice::SetVertexShaderConstantF(UINT start, const float* data, UINT
   if (data == nullptr || start > 256 || count > 256 - start) return D3DERR_INVALIDCALL;
   if (std::memcmp(vsConst_[start], data, count * 16) == 0) return D3D_OK;
   std::memcpy(vsConst_[start], data, count * 16);
-  Bump(QV_U_VSCONST);
+  Bump(QvUniformVsConst);
   return D3D_OK;
 }
 
@@ -390,7 +390,7 @@ HRESULT QvGlDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT 
   if (data == nullptr || start > 32 || count > 32 - start) return D3DERR_INVALIDCALL;
   if (std::memcmp(psConst_[start], data, count * 16) == 0) return D3D_OK;
   std::memcpy(psConst_[start], data, count * 16);
-  Bump(QV_U_PSCONST);
+  Bump(QvUniformPsConst);
   return D3D_OK;
 }
 

@@ -24,7 +24,7 @@ void QvFillGlCaps(D3DCAPS9* caps) {
   // Before a device exists: what every OpenGL 3.3 driver we know takes. A device reports its
   // driver's own limit (GL_MAX_TEXTURE_SIZE).
   caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
-  caps->MaxTextureBlendStages = caps->MaxSimultaneousTextures = QV_MAX_TEXTURE_STAGES;
+  caps->MaxTextureBlendStages = caps->MaxSimultaneousTextures = QvMaxTextureStages;
   caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
                                D3DVTXPCAPS_LOCALVIEWER;
   caps->MaxActiveLights = 8;

@@ -36,7 +36,7 @@ struct QvGlDrawState {
     uint32_t mipmapped;  // more than one level
     uint32_t potWidth, potHeight;  // 1: a power of two; 2: either (a render target)
     QvGlSampler sampler;
-  } units[QV_MAX_TEXTURE_STAGES];
+  } units[QvMaxTextureStages];
   uint32_t fvf, stride;
   uint32_t mode;          // GL primitive
   uint32_t indexType;     // 0 (no indices), GL_UNSIGNED_SHORT or GL_UNSIGNED_INT

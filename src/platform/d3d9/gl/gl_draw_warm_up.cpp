@@ -28,7 +28,7 @@ std::vector<QvGlDrawState> Expanded(const QvGlDrawState* states, size_t count) {
   std::vector<QvGlDrawState> out;
   for (size_t i = 0; i < count; ++i) {
     std::vector<QvGlDrawState> choices{states[i]};
-    for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+    for (DWORD u = 0; u < QvMaxTextureStages; ++u) {
       for (uint32_t QvGlDrawState::Unit::*side : {&QvGlDrawState::Unit::potWidth, &QvGlDrawState::Unit::potHeight}) {
         if (states[i].units[u].*side != EitherSide) continue;
         const size_t n = choices.size();
@@ -146,7 +146,7 @@ class WarmUpScratch {
   void Release(GLuint deviceVertexArray) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(deviceVertexArray);
-    for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+    for (DWORD u = 0; u < QvMaxTextureStages; ++u) {
       glActiveTexture(GL_TEXTURE0 + u);
       glBindTexture(GL_TEXTURE_2D, 0);
       glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
@@ -186,7 +186,7 @@ void QvGlDevice::NoteDrawState(GLenum mode, GLenum indexType, UINT stride) {
   s.raster = WantedRaster();
   std::memset(s.raster.viewport, 0, sizeof s.raster.viewport);
   std::memset(s.raster.depthRange, 0, sizeof s.raster.depthRange);
-  for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+  for (DWORD u = 0; u < QvMaxTextureStages; ++u) {
     QvGlTextureBase* t = glTextures_[u];
     if (t == nullptr) continue;
     D3DSURFACE_DESC desc{};
@@ -214,7 +214,7 @@ void QvGlDevice::NoteDrawState(GLenum mode, GLenum indexType, UINT stride) {
 void QvGlDevice::ForgetOpenGlState() {
   raster_ = RasterShadow{};
   rasterDirty_ = true;
-  for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) gl_.unit2d[u] = gl_.unitCube[u] = ~0u;
+  for (DWORD u = 0; u < QvMaxTextureStages; ++u) gl_.unit2d[u] = gl_.unitCube[u] = ~0u;
   textureDirty_ = samplerDirty_ = 0xFF;
   gl_.program = ~0u;
   gl_.fbo = ~0u;
@@ -236,8 +236,8 @@ unsigned QvGlDevice::WarmUpDraws(const QvGlDrawState* recorded, size_t recordedC
     if (program == nullptr || program->id == 0 || !scratch.Drawable(s)) continue;
     const GLuint fbo = scratch.Target(s);
     if (fbo == 0) continue;
-    GLuint units[QV_MAX_TEXTURE_STAGES][2] = {};  // flat, cube
-    for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+    GLuint units[QvMaxTextureStages][2] = {};  // flat, cube
+    for (DWORD u = 0; u < QvMaxTextureStages; ++u) {
       const QvGlDrawState::Unit& unit = s.units[u];
       if (unit.kind == static_cast<uint32_t>(QvTexKind::None)) continue;
       units[u][unit.kind == static_cast<uint32_t>(QvTexKind::Cube) ? 1 : 0] = scratch.Picture(unit);
@@ -249,7 +249,7 @@ unsigned QvGlDevice::WarmUpDraws(const QvGlDrawState* recorded, size_t recordedC
     raster.depthRange[1] = 1.0f;
     SendRaster(raster);
     glUseProgram(program->id);
-    for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+    for (DWORD u = 0; u < QvMaxTextureStages; ++u) {
       glActiveTexture(GL_TEXTURE0 + u);
       glBindTexture(GL_TEXTURE_2D, units[u][0]);
       glBindTexture(GL_TEXTURE_CUBE_MAP, units[u][1]);

@@ -405,14 +405,14 @@ HRESULT NullDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 }
 
 HRESULT NullDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  bool ok = stage < QV_MAX_TEXTURE_STAGES && type < D3DTSS_COUNT;
+  bool ok = stage < QvMaxTextureStages && type < D3DTSS_COUNT;
   HRESULT hr = Log("SetTextureStageState", {U(stage), U(type), U(value)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) stageStates_[{stage, type}] = value;
   return hr;
 }
 
 HRESULT NullDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  bool ok = value && stage < QV_MAX_TEXTURE_STAGES && type < D3DTSS_COUNT;
+  bool ok = value && stage < QvMaxTextureStages && type < D3DTSS_COUNT;
   HRESULT hr = Log("GetTextureStageState", {U(stage), U(type), Ptr(value)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (FAILED(hr)) return hr;
   auto it = stageStates_.find({stage, type});
