@@ -47,7 +47,7 @@ class SetupTest : public testing::Test {
       boxes.push_back(box);
       return IDOK;
     });
-    qvui::SetShowModalHook([this](qvui::TForm& form) {
+    QvSetShowModalHook([this](QvForm& form) {
       ++dialogs;
       auto& setup = static_cast<TfrmSetup&>(form);
       shownPostProcess = setup.chbPostProcess;
@@ -63,7 +63,7 @@ class SetupTest : public testing::Test {
     SetOptions({0, 0, 0, false, false, false});
   }
   void TearDown() override {
-    qvui::SetShowModalHook(nullptr);
+    QvSetShowModalHook(nullptr);
     QvSetMessageBoxHook(nullptr);
     EXPECT_EQ(QvNull().Live(QvNullKind::Direct3D), 0) << "a Direct3D object was not released";
     EXPECT_EQ(QvNull().ExtraReleases(), 0);
@@ -71,9 +71,9 @@ class SetupTest : public testing::Test {
 
   std::vector<QvMessageBoxRecord> boxes;
   int dialogs = 0;
-  qvui::TModalResult result = qvui::TModalResult::Ok;
+  QvModalResult result = QvModalResult::Ok;
   std::function<void(TfrmSetup&)> answer;
-  qvui::TCheckBox shownPostProcess;
+  QvCheckBox shownPostProcess;
   std::vector<std::string> shownItems;
   int shownIndex = -2;
 };
@@ -81,7 +81,7 @@ class SetupTest : public testing::Test {
 TEST_F(SetupTest, ModesOf640AndWiderAreOfferedWithTheirRefreshRate) {
   QvNull().adapters[0].modes = {Mode(320, 200, 70),  Mode(639, 480, 60),  Mode(640, 480, 60),
                                 Mode(800, 600, 85, D3DFMT_R5G6B5), Mode(1280, 1024, 75), Mode(1920, 1080, 144)};
-  qvui::TComboBox box;
+  QvComboBox box;
   box.Items = {"640x480", "800x600", "1024x768"};
   std::vector<TDisplayModeRecord> list;
   FillResolutions(box, list);
@@ -143,7 +143,7 @@ TEST_F(SetupTest, TheViewersChoicesBecomeTheOptions) {
 TEST_F(SetupTest, CancelLeavesTheOptionsUnchanged) {
   const Options before{1, 2, 3, false, true, false};
   SetOptions(before);
-  result = qvui::TModalResult::Cancel;
+  result = QvModalResult::Cancel;
   answer = [](TfrmSetup& form) { form.chbFullScreen.Checked = false; };
   EXPECT_FALSE(RunSetup());
   Options after = CurrentOptions();
@@ -227,8 +227,8 @@ TEST_F(SetupTest, TheFormStartsOnTheGoButton) {
   EXPECT_EQ(form.ClientWidth, 398);
   EXPECT_EQ(form.ClientHeight, 197);
   EXPECT_EQ(form.ActiveControl, &form.btnGo);
-  EXPECT_EQ(form.btnGo.ModalResult, qvui::TModalResult::Ok);
-  EXPECT_EQ(form.btnExit.ModalResult, qvui::TModalResult::Cancel);
+  EXPECT_EQ(form.btnGo.ModalResult, QvModalResult::Ok);
+  EXPECT_EQ(form.btnExit.ModalResult, QvModalResult::Cancel);
   EXPECT_TRUE(form.chbFullScreen.Checked && form.chbVSync.Checked && form.chbPostProcess.Checked);
 }
 
