@@ -23,7 +23,8 @@ std::vector<uint8_t> Upload(D3DFORMAT format, const std::vector<uint8_t>& texels
   QvGlFormat gl;
   EXPECT_TRUE(QvGlFormatOf(format, &gl));
   std::vector<uint8_t> scratch;
-  const auto* bytes = static_cast<const uint8_t*>(QvGlUploadBits(gl, texels.data(), texels.size() / gl.bytesPerPixel, &scratch));
+  const auto* bytes =
+      static_cast<const uint8_t*>(QvGlUploadBits(gl, texels.data(), texels.size() / gl.bytesPerPixel, &scratch));
   return {bytes, bytes + texels.size()};
 }
 
@@ -35,7 +36,10 @@ TEST_F(EsDialect, TexelsGoUpInTheOrderEsReads) {
     std::vector<uint8_t> uploaded;  // as ES is given it
   };
   const Case cases[] = {
-      {"A8R8G8B8: B, G, R, A to R, G, B, A", D3DFMT_A8R8G8B8, {10, 20, 30, 40, 1, 2, 3, 4}, {30, 20, 10, 40, 3, 2, 1, 4}},
+      {"A8R8G8B8: B, G, R, A to R, G, B, A",
+       D3DFMT_A8R8G8B8,
+       {10, 20, 30, 40, 1, 2, 3, 4},
+       {30, 20, 10, 40, 3, 2, 1, 4}},
       {"X8R8G8B8: alpha reads 1", D3DFMT_X8R8G8B8, {10, 20, 30, 0, 1, 2, 3, 7}, {30, 20, 10, 255, 3, 2, 1, 255}},
       // 0x8000 | R 1 << 10 | G 2 << 5 | B 3 = 0x8443 -> R 1 << 11 | G 2 << 6 | B 3 << 1 | A 1 = 0x0887.
       {"A1R5G5B5: alpha moves to the bottom bit", D3DFMT_A1R5G5B5, {0x43, 0x84, 0xFF, 0x7F}, {0x87, 0x08, 0xFE, 0xFF}},

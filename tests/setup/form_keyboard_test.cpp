@@ -6,15 +6,18 @@
 
 namespace {
 
-
 TEST(Accelerator, MarkIsDroppedAndItsLetterUnderlined) {
   const struct {
     const char* caption;
     const char* text;
     int underlined;
     char key;
-  } cases[] = {{"&Eat", "Eat", 0, 'E'},          {"&No thanx", "No thanx", 0, 'N'}, {"No &thanx", "No thanx", 3, 'T'},
-               {"Fish && Chips", "Fish & Chips", -1, 0}, {"plain", "plain", -1, 0},    {"end&", "end&", -1, 0},
+  } cases[] = {{"&Eat", "Eat", 0, 'E'},
+               {"&No thanx", "No thanx", 0, 'N'},
+               {"No &thanx", "No thanx", 3, 'T'},
+               {"Fish && Chips", "Fish & Chips", -1, 0},
+               {"plain", "plain", -1, 0},
+               {"end&", "end&", -1, 0},
                {"&a&b", "ab", 0, 'A'}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);

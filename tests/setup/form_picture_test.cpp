@@ -15,8 +15,8 @@ namespace {
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -58,7 +58,7 @@ TEST(FormPicture, SavedPictureLoadsWithItsPixels) {
   saved.Height = 2;
   for (int i = 0; i < saved.Width * saved.Height; ++i)
     saved.Rgba.insert(saved.Rgba.end(), {static_cast<uint8_t>(40 * i), static_cast<uint8_t>(255 - 30 * i), 7,
-                                          static_cast<uint8_t>(i == 4 ? 0 : 255)});
+                                         static_cast<uint8_t>(i == 4 ? 0 : 255)});
   const std::string path = (std::filesystem::path(testing::TempDir()) / "form-picture.png").string();
   ASSERT_TRUE(QvSavePng(path, saved));
   QvPicture loaded;

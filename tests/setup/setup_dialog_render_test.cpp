@@ -12,7 +12,6 @@
 
 namespace {
 
-
 SDL_Event KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
@@ -42,7 +41,7 @@ SDL_Event Mouse(Uint32 type, int x, int y) {
 
 // Shows the form; at each listed frame pushes the events given for it.
 QvModalResult ShowWithScript(QvForm& form, std::vector<std::pair<int, std::vector<SDL_Event>>> script,
-                            int giveUpAfter = 200) {
+                             int giveUpAfter = 200) {
   QvSetFrameHook([&](int frame) {
     for (auto& [at, events] : script)
       if (at == frame)
@@ -89,13 +88,12 @@ TEST(SetupDialog, ClicksTickBoxesAndPressButtons) {
   TfrmSetup form;
   const int boxX = form.chbFullScreen.Left + 30, boxY = form.chbFullScreen.Top + 8;
   const int goX = form.btnGo.Left + 20, goY = form.btnGo.Top + 10;
-  const QvModalResult result = ShowWithScript(
-      form, {{2, {Mouse(SDL_MOUSEMOTION, boxX, boxY)}},
-             {3, {Mouse(SDL_MOUSEBUTTONDOWN, boxX, boxY)}},
-             {4, {Mouse(SDL_MOUSEBUTTONUP, boxX, boxY)}},
-             {6, {Mouse(SDL_MOUSEMOTION, goX, goY)}},
-             {7, {Mouse(SDL_MOUSEBUTTONDOWN, goX, goY)}},
-             {8, {Mouse(SDL_MOUSEBUTTONUP, goX, goY)}}});
+  const QvModalResult result = ShowWithScript(form, {{2, {Mouse(SDL_MOUSEMOTION, boxX, boxY)}},
+                                                     {3, {Mouse(SDL_MOUSEBUTTONDOWN, boxX, boxY)}},
+                                                     {4, {Mouse(SDL_MOUSEBUTTONUP, boxX, boxY)}},
+                                                     {6, {Mouse(SDL_MOUSEMOTION, goX, goY)}},
+                                                     {7, {Mouse(SDL_MOUSEBUTTONDOWN, goX, goY)}},
+                                                     {8, {Mouse(SDL_MOUSEBUTTONUP, goX, goY)}}});
   EXPECT_EQ(result, QvModalResult::Ok);
   EXPECT_FALSE(form.chbFullScreen.Checked);
   EXPECT_TRUE(form.chbVSync.Checked);
@@ -159,8 +157,8 @@ TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
   for (int y = 0; y < picture.Height; ++y)
     for (int x = 0; x < picture.Width; ++x) {
       if (!amber(x, y)) continue;
-      const bool in = x >= warning.Left && x < warning.Left + warning.Width && y >= warning.Top &&
-                      y < warning.Top + warning.Height;
+      const bool in =
+          x >= warning.Left && x < warning.Left + warning.Width && y >= warning.Top && y < warning.Top + warning.Height;
       (in ? inside : outside) += 1;
     }
   EXPECT_GT(inside, 60) << "the warning is not drawn, or not amber";
@@ -183,9 +181,9 @@ TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
   // from its second frame), the late one once it has rested 800 ms; the hint waits 500 ms.
   // When those two frames took too long (a loaded machine), the mouse leaves the box and
   // comes back for another early picture: no outcome depends on how fast frames are.
-  int restFrame = -1;        // the frame whose events bring the mouse to the box
-  Uint32 restTicks = 0;      // before that frame's events
-  Uint32 earlyChecked = 0;   // after the early picture was drawn
+  int restFrame = -1;       // the frame whose events bring the mouse to the box
+  Uint32 restTicks = 0;     // before that frame's events
+  Uint32 earlyChecked = 0;  // after the early picture was drawn
   bool earlyShot = false, lateShot = false;
   QvSetFrameHook([&](int frame) {
     SDL_Delay(10);  // keeps the waits below from spinning; nothing depends on its length

@@ -36,7 +36,9 @@ void Update(uint32_t) {
 }
 void Render(uint32_t) {}
 
-D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh) { return D3DDISPLAYMODE{width, height, refresh, D3DFMT_X8R8G8B8}; }
+D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh) {
+  return D3DDISPLAYMODE{width, height, refresh, D3DFMT_X8R8G8B8};
+}
 
 class SetupEntryTest : public NullDeviceTest {
  protected:

@@ -79,8 +79,9 @@ class SetupTest : public testing::Test {
 };
 
 TEST_F(SetupTest, ModesOf640AndWiderAreOfferedWithTheirRefreshRate) {
-  QvNull().adapters[0].modes = {Mode(320, 200, 70),  Mode(639, 480, 60),  Mode(640, 480, 60),
-                                Mode(800, 600, 85, D3DFMT_R5G6B5), Mode(1280, 1024, 75), Mode(1920, 1080, 144)};
+  QvNull().adapters[0].modes = {Mode(320, 200, 70),   Mode(639, 480, 60),
+                                Mode(640, 480, 60),   Mode(800, 600, 85, D3DFMT_R5G6B5),
+                                Mode(1280, 1024, 75), Mode(1920, 1080, 144)};
   QvComboBox box;
   box.Items = {"640x480", "800x600", "1024x768"};
   std::vector<TDisplayModeRecord> list;
@@ -250,19 +251,40 @@ TEST_F(SetupTest, CommandLineOptionsPresetTheDialogOrSkipIt) {
   ASSERT_NE(std::string(FlashWarningLine).find("--reduce-flashing"), std::string::npos);
   const Case cases[] = {
       {"nothing: the dialog's defaults", {}, 1, {800, 600, 60, true, true, true}, false, adapterItems},
-      {"an adapter mode is selected", {"--size=1024x768", "--windowed"}, 1, {1024, 768, 75, false, true, true},
-       false, adapterItems},
-      {"any other size is offered too", {"--size=1000x500"}, 1, {1000, 500, 0, true, true, true}, false,
+      {"an adapter mode is selected",
+       {"--size=1024x768", "--windowed"},
+       1,
+       {1024, 768, 75, false, true, true},
+       false,
+       adapterItems},
+      {"any other size is offered too",
+       {"--size=1000x500"},
+       1,
+       {1000, 500, 0, true, true, true},
+       false,
        {"640x480 60Hz", "800x600 60Hz", "1024x768 75Hz", "1000x500"}},
-      {"boxes", {"--vsync=off", "--postprocess=off", "--reduce-flashing"}, 1, {800, 600, 60, true, false, false},
-       true, adapterItems},
-      {"no dialog", {"--no-dialog", "--size=1024x768", "--fullscreen"}, 0, {1024, 768, 75, true, true, true}, false,
-       {}, true},
+      {"boxes",
+       {"--vsync=off", "--postprocess=off", "--reduce-flashing"},
+       1,
+       {800, 600, 60, true, false, false},
+       true,
+       adapterItems},
+      {"no dialog",
+       {"--no-dialog", "--size=1024x768", "--fullscreen"},
+       0,
+       {1024, 768, 75, true, true, true},
+       false,
+       {},
+       true},
       {"no dialog, the dialog's defaults", {"--no-dialog"}, 0, {800, 600, 60, true, true, true}, false, {}, true},
       {"no dialog, reduced", {"--no-dialog", "--reduce-flashing"}, 0, {800, 600, 60, true, true, true}, true, {}},
       {"DEBUG", {"DEBUG"}, 0, {800, 600, 0, false, false, true}, false, {}, true},
-      {"DEBUG with options", {"DEBUG", "--size=1280x720", "--reduce-flashing"}, 0,
-       {1280, 720, 0, false, false, true}, true, {}},
+      {"DEBUG with options",
+       {"DEBUG", "--size=1280x720", "--reduce-flashing"},
+       0,
+       {1280, 720, 0, false, false, true},
+       true,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

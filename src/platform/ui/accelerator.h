@@ -5,9 +5,9 @@
 #include <string>
 
 struct QvAcceleratedCaption {
-  std::string Text;      // the caption as drawn, marks removed
-  int Underlined = -1;   // byte index in Text of the underlined letter, -1 for none
-  char Key = 0;          // that letter in upper case (ASCII), 0 for none
+  std::string Text;     // the caption as drawn, marks removed
+  int Underlined = -1;  // byte index in Text of the underlined letter, -1 for none
+  char Key = 0;         // that letter in upper case (ASCII), 0 for none
 };
 
 QvAcceleratedCaption QvParseAccelerator(const std::string& caption);

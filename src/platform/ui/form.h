@@ -19,7 +19,7 @@ struct QvControl {
   QvControlKind Kind;
   int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Enabled = true;
-  std::string Hint;       // shown while the mouse rests on the control
+  std::string Hint;  // shown while the mouse rests on the control
 };
 
 // A picture stretched over its rectangle, from a PNG/BMP/JPEG file; a missing or unreadable
@@ -37,7 +37,7 @@ struct QvLabel : QvControl {
   int FontHeight = -11;             // negative: character height in pixels, as fonts are given
   bool Bold = false, Italic = false;
   bool Transparent = true;
-  uint32_t Color = 0xFFF0F0F0;      // background when not transparent
+  uint32_t Color = 0xFFF0F0F0;  // background when not transparent
 };
 
 struct QvComboBox : QvControl {

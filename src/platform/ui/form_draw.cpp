@@ -17,8 +17,8 @@ ImU32 Colour(uint32_t argb) {
 }
 
 const ImU32 Face = IM_COL32(240, 240, 240, 255), Light = IM_COL32(255, 255, 255, 255),
-            Shadow = IM_COL32(160, 160, 160, 255), Dark = IM_COL32(105, 105, 105, 255),
-            Black = IM_COL32(0, 0, 0, 255), Grey = IM_COL32(128, 128, 128, 255);
+            Shadow = IM_COL32(160, 160, 160, 255), Dark = IM_COL32(105, 105, 105, 255), Black = IM_COL32(0, 0, 0, 255),
+            Grey = IM_COL32(128, 128, 128, 255);
 
 // A negative font height is the character height; DejaVu's ascent + descent is ~1.17 em.
 int PixelSize(int fontHeight) {
@@ -89,7 +89,8 @@ void DrawComboBox(QvComboBox& combo, QvFormView& view, ImDrawList* draw) {
   ImGui::BeginDisabled(!combo.Enabled);
   const bool valid = combo.ItemIndex >= 0 && combo.ItemIndex < static_cast<int>(combo.Items.size());
   const std::string id = "##combo" + std::to_string(reinterpret_cast<uintptr_t>(&combo));
-  const bool open = ImGui::BeginCombo(id.c_str(), valid ? combo.Items[static_cast<size_t>(combo.ItemIndex)].c_str() : "");
+  const bool open =
+      ImGui::BeginCombo(id.c_str(), valid ? combo.Items[static_cast<size_t>(combo.ItemIndex)].c_str() : "");
   if (ImGui::IsItemActivated()) view.Keyboard->Focus(&combo);
   if (open) {
     view.PopupOpen = true;
@@ -137,7 +138,8 @@ void DrawCheckBox(QvCheckBox& box, QvFormView& view, ImDrawList* draw) {
   DrawCaption(draw, font, textAt, ink, box.Caption);
   if (view.Keyboard->Focused() == &box) {
     const float width = font->CalcTextSizeA(font->FontSize, 1e9f, 0, QvParseAccelerator(box.Caption).Text.c_str()).x;
-    DrawFocusRect(draw, ImVec2(textAt.x - 2, textAt.y - 1), ImVec2(textAt.x + width + 2, textAt.y + font->FontSize + 1));
+    DrawFocusRect(draw, ImVec2(textAt.x - 2, textAt.y - 1),
+                  ImVec2(textAt.x + width + 2, textAt.y + font->FontSize + 1));
   }
 }
 
@@ -145,8 +147,8 @@ QvModalResult DrawButton(QvButton& button, QvFormView& view, ImDrawList* draw) {
   ImGui::SetCursorPos(At(button));
   const std::string id = "##button" + std::to_string(reinterpret_cast<uintptr_t>(&button));
   ImGui::BeginDisabled(!button.Enabled);
-  const bool clicked = ImGui::InvisibleButton(
-      id.c_str(), ImVec2(static_cast<float>(button.Width), static_cast<float>(button.Height)));
+  const bool clicked =
+      ImGui::InvisibleButton(id.c_str(), ImVec2(static_cast<float>(button.Width), static_cast<float>(button.Height)));
   if (ImGui::IsItemActivated()) view.Keyboard->Focus(&button);
   const bool held = ImGui::IsItemActive() && ImGui::IsItemHovered();
   ImGui::EndDisabled();

@@ -22,10 +22,10 @@ struct QvFormView {
   QvForm* Form = nullptr;
   QvFormKeyboard* Keyboard = nullptr;
   QvFormFonts* Fonts = nullptr;
-  ImTextureID Background = nullptr;  // picture of the form's image control, or null
-  bool PopupOpen = false;            // a drop-down list is open (it takes Escape and the arrows)
-  bool ClosePopup = false;           // asked for by Escape
-  const QvControl* Hovered = nullptr; // for hints: the control under the mouse and since when
+  ImTextureID Background = nullptr;    // picture of the form's image control, or null
+  bool PopupOpen = false;              // a drop-down list is open (it takes Escape and the arrows)
+  bool ClosePopup = false;             // asked for by Escape
+  const QvControl* Hovered = nullptr;  // for hints: the control under the mouse and since when
   double HoveredSince = 0;
 };
 

@@ -72,7 +72,8 @@ void SaveFrame(const GlCalls& gl, int width, int height, const std::string& path
   // GL reads bottom row first.
   const size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(frame.Rgba.begin() + static_cast<long>(y * row), frame.Rgba.begin() + static_cast<long>((y + 1) * row),
+    std::swap_ranges(frame.Rgba.begin() + static_cast<long>(y * row),
+                     frame.Rgba.begin() + static_cast<long>((y + 1) * row),
                      frame.Rgba.begin() + static_cast<long>((height - 1 - y) * row));
   for (size_t i = 3; i < frame.Rgba.size(); i += 4) frame.Rgba[i] = 255;
   if (!QvSavePng(path, frame))
@@ -105,7 +106,8 @@ QvModalResult HandleKey(const SDL_KeyboardEvent& key, QvFormView& view) {
     return QvModalResult::None;  // the open list takes the arrows and Enter itself
   }
   QvFormKeyboard& keys = *view.Keyboard;
-  if (alt && code >= SDLK_a && code <= SDLK_z) return keys.Press(QvFormKey::AltLetter, static_cast<char>('A' + (code - SDLK_a)));
+  if (alt && code >= SDLK_a && code <= SDLK_z)
+    return keys.Press(QvFormKey::AltLetter, static_cast<char>('A' + (code - SDLK_a)));
   switch (code) {
     case SDLK_TAB: return keys.Press(shift ? QvFormKey::ShiftTab : QvFormKey::Tab);
     case SDLK_RETURN:
@@ -181,8 +183,8 @@ bool FormWindow::Open() {
       view_.Background = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(background_));
     } else {
       // The dialog works without its picture; the viewer learns why it is missing.
-      std::fprintf(stderr, "%s: warning: picture \"%s\": %s\n", QvProgramName().c_str(),
-                   QvPrintable(path, 260).c_str(), reason.c_str());
+      std::fprintf(stderr, "%s: warning: picture \"%s\": %s\n", QvProgramName().c_str(), QvPrintable(path, 260).c_str(),
+                   reason.c_str());
     }
   }
   view_.Form = &form_;
@@ -221,7 +223,8 @@ QvModalResult FormWindow::ReadEvents(bool wait) {
       mouseSeen_ = true;
       mouse_ = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
     }
-    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.button == SDL_BUTTON_LEFT) {
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+        event.button.button == SDL_BUTTON_LEFT) {
       mouseSeen_ = true;
       mouse_ = ImVec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;

@@ -24,9 +24,9 @@ const char* VertexEpilogue =
 // Coordinate sets between the stages. A user vertex shader reads its own qv_TexCoord0
 // attribute, so what it hands on uses the second set of names.
 const char* InterfaceNames[] = {"qv_TexCoord0", "qv_TexCoord1", "qv_TexCoord2", "qv_TexCoord3",
-                                 "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6", "qv_TexCoord7"};
+                                "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6", "qv_TexCoord7"};
 const char* UserVertexOutNames[] = {"qv_TexCoordOut0", "qv_TexCoordOut1", "qv_TexCoordOut2", "qv_TexCoordOut3",
-                                     "qv_TexCoordOut4", "qv_TexCoordOut5", "qv_TexCoordOut6", "qv_TexCoordOut7"};
+                                    "qv_TexCoordOut4", "qv_TexCoordOut5", "qv_TexCoordOut6", "qv_TexCoordOut7"};
 
 void DeclareInterface(std::ostringstream& s, const char* dir, const QvFFKey* k, const char* const* names) {
   const char* interp = (k != nullptr && k->flat) ? "flat " : "";
@@ -64,10 +64,9 @@ std::string MaterialColor(uint8_t source, const char* material) {
 }  // namespace
 
 const char* QvAttribName(unsigned slot) {
-  static const char* names[QvAttribCount] = {"qv_Position",  "qv_Normal",    "qv_Diffuse",   "qv_Specular",
-                                             "qv_PSize",     "qv_TexCoord0", "qv_TexCoord1", "qv_TexCoord2",
-                                             "qv_TexCoord3", "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6",
-                                             "qv_TexCoord7"};
+  static const char* names[QvAttribCount] = {
+      "qv_Position",  "qv_Normal",    "qv_Diffuse",   "qv_Specular",  "qv_PSize",     "qv_TexCoord0", "qv_TexCoord1",
+      "qv_TexCoord2", "qv_TexCoord3", "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6", "qv_TexCoord7"};
   return slot < QvAttribCount ? names[slot] : "";
 }
 
@@ -94,8 +93,8 @@ void DeclareColourInput(std::ostringstream& s, unsigned slot) {
     s << "in vec4 " << QvAttribName(slot) << ";\n";
     return;
   }
-  s << "in vec4 " << QvAttribBgraName(slot) << ";\n#define " << QvAttribName(slot) << " ("
-    << QvAttribBgraName(slot) << ".bgra)\n";
+  s << "in vec4 " << QvAttribBgraName(slot) << ";\n#define " << QvAttribName(slot) << " (" << QvAttribBgraName(slot)
+    << ".bgra)\n";
 }
 
 // The vertex inputs the layout has, and every uniform the fixed-function code may read.

@@ -26,7 +26,7 @@ QvGlContext::~QvGlContext() {
 }
 
 bool QvGlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*refreshRate: the desktop's*/,
-                       std::string* error) {
+                         std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = std::string("SDL video: ") + SDL_GetError();

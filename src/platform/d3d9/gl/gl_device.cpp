@@ -10,8 +10,8 @@
 #include "platform/d3d9/device_defaults.h"
 #include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
-#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct DrawStateHeader {
   uint32_t stateBytes;
   uint32_t count;
 };
-}
+}  // namespace
 
 bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
   params_ = *params;
@@ -122,7 +122,8 @@ QvGlDevice::~QvGlDevice() {
     // The programs, then the draw states (see gl_draw_warm_up.cpp).
     std::string list = programs_.DrawnList();
     const DrawStateHeader header{{DrawStateTag[0], DrawStateTag[1], DrawStateTag[2], DrawStateTag[3]},
-                                 uint32_t(sizeof(QvGlDrawState)), uint32_t(drawStates_.size())};
+                                 uint32_t(sizeof(QvGlDrawState)),
+                                 uint32_t(drawStates_.size())};
     list.append(reinterpret_cast<const char*>(&header), sizeof header);
     list.append(reinterpret_cast<const char*>(drawStates_.data()), drawStates_.size() * sizeof(QvGlDrawState));
     std::FILE* out = std::fopen(path, "wb");
@@ -160,8 +161,7 @@ bool QvGlDevice::CreateBackBuffer(UINT width, UINT height) {
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            autoDepth_ ? depthRb_ : 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, autoDepth_ ? depthRb_ : 0);
   const bool complete = QvFramebufferComplete("the back buffer");
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -274,9 +274,9 @@ HRESULT QvGlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   BindRenderTarget();
   const D3DSURFACE_DESC& d = target->Desc();
   viewport_ = {0, 0, d.Width, d.Height, 0.0f, 1.0f};
-  rasterDirty_ = true;  // viewport and the alpha write mask follow the target
+  rasterDirty_ = true;        // viewport and the alpha write mask follow the target
   Bump(QvUniformProjection);  // the viewport uniform
-  Bump(QvUniformMisc);       // point sizes scale with the viewport height
+  Bump(QvUniformMisc);        // point sizes scale with the viewport height
   return D3D_OK;
 }
 
@@ -391,7 +391,8 @@ HRESULT QvGlDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, ID
 
 HRESULT QvGlDevice::CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) {
   auto* dest = dynamic_cast<QvGlPlainSurface*>(destSurface);
-  if (dest == nullptr || bits == nullptr || pitch < static_cast<INT>(dest->Desc().Width) * 4 || !dest->ReadbackPending())
+  if (dest == nullptr || bits == nullptr || pitch < static_cast<INT>(dest->Desc().Width) * 4 ||
+      !dest->ReadbackPending())
     return D3DERR_INVALIDCALL;
   return dest->CollectReadbackInto(static_cast<uint8_t*>(bits), pitch) ? D3D_OK : D3DERR_DEVICELOST;
 }
@@ -422,7 +423,7 @@ bool QvGlDevice::RenderTargetComplete(QvGlTextureBase* texture, UINT faces) {
 }
 
 HRESULT QvGlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
-                                IDirect3DTexture9** texture, void**) {
+                                  IDirect3DTexture9** texture, void**) {
   if (texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   QvGlFormat gl;
@@ -444,7 +445,7 @@ HRESULT QvGlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
 }
 
 HRESULT QvGlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
-                                    IDirect3DCubeTexture9** texture, void**) {
+                                      IDirect3DCubeTexture9** texture, void**) {
   if (texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   QvGlFormat gl;
@@ -466,7 +467,7 @@ HRESULT QvGlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFO
 }
 
 HRESULT QvGlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                     IDirect3DVertexBuffer9** buffer, void**) {
+                                       IDirect3DVertexBuffer9** buffer, void**) {
   if (buffer == nullptr) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
   if (length == 0 || length > (256u << 20)) return D3DERR_INVALIDCALL;
@@ -476,7 +477,7 @@ HRESULT QvGlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DP
 }
 
 HRESULT QvGlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                    IDirect3DIndexBuffer9** buffer, void**) {
+                                      IDirect3DIndexBuffer9** buffer, void**) {
   if (buffer == nullptr) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
   if (length == 0 || length > (256u << 20) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
@@ -488,7 +489,7 @@ HRESULT QvGlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format
 }
 
 HRESULT QvGlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                              IDirect3DSurface9** surface, void**) {
+                                                IDirect3DSurface9** surface, void**) {
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   QvGlFormat gl;

@@ -5,8 +5,8 @@
 
 #include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
-#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 namespace {
 
@@ -100,12 +100,30 @@ GLenum Address(DWORD mode) {
 
 bool Primitive(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, GLsizei* vertices) {
   switch (type) {
-    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = count; return true;
-    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = count * 2; return true;
-    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = count + 1; return true;
-    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = count * 3; return true;
-    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = count + 2; return true;
-    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = count + 2; return true;
+    case D3DPT_POINTLIST:
+      *mode = GL_POINTS;
+      *vertices = count;
+      return true;
+    case D3DPT_LINELIST:
+      *mode = GL_LINES;
+      *vertices = count * 2;
+      return true;
+    case D3DPT_LINESTRIP:
+      *mode = GL_LINE_STRIP;
+      *vertices = count + 1;
+      return true;
+    case D3DPT_TRIANGLELIST:
+      *mode = GL_TRIANGLES;
+      *vertices = count * 3;
+      return true;
+    case D3DPT_TRIANGLESTRIP:
+      *mode = GL_TRIANGLE_STRIP;
+      *vertices = count + 2;
+      return true;
+    case D3DPT_TRIANGLEFAN:
+      *mode = GL_TRIANGLE_FAN;
+      *vertices = count + 2;
+      return true;
     default: return false;
   }
 }
@@ -162,8 +180,8 @@ void QvGlDevice::UpdateDerivedTransforms() {
   const float det = a * A + b * B + c * C;
   const float s = std::fabs(det) > 1e-30f ? 1.0f / det : 0.0f;
   // inverse = adjugate / det; its transpose is the cofactor matrix / det.
-  const float cof[9] = {A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d),
-                        a * e - b * d};
+  const float cof[9] = {
+      A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
   for (int k = 0; k < 9; ++k) normalMatrix_[k] = cof[k] * s;
 }
 
@@ -208,8 +226,7 @@ void QvGlDevice::UploadUniforms(QvGlProgram* p) {
     p->seen[QvUniformProjection] = gen_[QvUniformProjection];
     if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &proj_._11);
     if (p->viewport >= 0) {
-      glUniform4f(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width),
-                  float(viewport_.Height));
+      glUniform4f(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
     }
   }
   if (p->seen[QvUniformTexMatrix] != gen_[QvUniformTexMatrix]) {
@@ -518,7 +535,7 @@ HRESULT QvGlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
 }
 
 HRESULT QvGlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
-                                       UINT primitiveCount) {
+                                         UINT primitiveCount) {
   GLenum mode;
   GLsizei count;
   if (!Primitive(type, primitiveCount, &mode, &count) || stream_ == nullptr || indices_ == nullptr) {
@@ -565,7 +582,7 @@ GLuint QvGlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* fir
 }
 
 HRESULT QvGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
-                                  UINT vertexStride) {
+                                    UINT vertexStride) {
   GLenum mode;
   GLsizei vertices;
   if (!Primitive(type, primitiveCount, &mode, &vertices) || vertexData == nullptr || vertexStride == 0) {

@@ -15,20 +15,20 @@
 
 #include "platform/d3d9/async_readback.h"
 #include "platform/d3d9/device.h"
-#include "platform/d3d9/program_warm_up.h"
-#include "platform/d3d9/shader_link_check.h"
+#include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
-#include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/gl_context.h"
 #include "platform/d3d9/gl/gl_draw_state.h"
 #include "platform/d3d9/gl/gl_program.h"
 #include "platform/d3d9/gl/gl_resources.h"
+#include "platform/d3d9/program_warm_up.h"
+#include "platform/d3d9/shader_link_check.h"
 
 class QvGlDevice final : public IDirect3DDevice9,
-                       public IQvShaderLinkCheck,
-                       public IQvProgramWarmUp,
-                       public IQvAsyncReadback {
+                         public IQvShaderLinkCheck,
+                         public IQvProgramWarmUp,
+                         public IQvAsyncReadback {
  public:
   QvGlDevice() = default;
   // Makes the window, context and back buffer; false with a message when it cannot.
@@ -114,7 +114,7 @@ class QvGlDevice final : public IDirect3DDevice9,
 
   // Called by resources.
   void MakeCurrent() { context_.MakeCurrent(); }
-  void Forget(const void* resource);        // a resource is going away: drop every binding of it
+  void Forget(const void* resource);  // a resource is going away: drop every binding of it
   void ForgetTextureId(GLuint id);
   void ForgetBuffer(GLuint id);  // a vertex or index buffer is being deleted
   GLuint DepthRenderbuffer() const { return autoDepth_ ? depthRb_ : 0; }

@@ -25,8 +25,8 @@ void QvFillGlCaps(D3DCAPS9* caps) {
   // driver's own limit (GL_MAX_TEXTURE_SIZE).
   caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
   caps->MaxTextureBlendStages = caps->MaxSimultaneousTextures = QvMaxTextureStages;
-  caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
-                               D3DVTXPCAPS_LOCALVIEWER;
+  caps->VertexProcessingCaps =
+      D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
   caps->MaxActiveLights = 8;
   caps->MaxPointSize = 256.0f;
   caps->MaxPrimitiveCount = 0xFFFFF;
@@ -71,8 +71,7 @@ class QvGlDirect3D final : public QvRefCounted<IDirect3D9> {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     if (usage & D3DUSAGE_DEPTHSTENCIL) {
       // The depth buffer is always 24-bit depth with 8 stencil bits.
-      return (check == D3DFMT_D24S8 || check == D3DFMT_D24X8 || check == D3DFMT_D16) ? D3D_OK
-                                                                                     : D3DERR_NOTAVAILABLE;
+      return (check == D3DFMT_D24S8 || check == D3DFMT_D24X8 || check == D3DFMT_D16) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
     QvGlFormat gl;
     if (!QvGlFormatOf(check, &gl)) return D3DERR_NOTAVAILABLE;

@@ -31,9 +31,9 @@ struct QvGlDrawState {
   QvFFKey program;
   QvGlRaster raster;  // viewport and depth range zero: they are data, not code
   struct Unit {
-    uint32_t kind;       // QvTexKind; None: nothing bound (the rest is zero)
-    uint32_t format;     // D3DFORMAT
-    uint32_t mipmapped;  // more than one level
+    uint32_t kind;                 // QvTexKind; None: nothing bound (the rest is zero)
+    uint32_t format;               // D3DFORMAT
+    uint32_t mipmapped;            // more than one level
     uint32_t potWidth, potHeight;  // 1: a power of two; 2: either (a render target)
     QvGlSampler sampler;
   } units[QvMaxTextureStages];

@@ -55,7 +55,8 @@ void QvGlApplySwizzle(GLenum target, const QvGlFormat& format) {
   }
 }
 
-const void* QvGlUploadBits(const QvGlFormat& format, const uint8_t* bits, size_t texels, std::vector<uint8_t>* scratch) {
+const void* QvGlUploadBits(const QvGlFormat& format, const uint8_t* bits, size_t texels,
+                           std::vector<uint8_t>* scratch) {
   if (!QvGlEs() || bits == nullptr) return bits;
   if (format.uploadType == GL_UNSIGNED_BYTE && format.bytesPerPixel == 4) {
     scratch->resize(texels * 4);

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/gl/gl_api.h"
 
 struct QvGlFormat {
   GLenum internalFormat = 0;
   GLenum uploadFormat = 0;  // matches the format's bytes in memory
   GLenum uploadType = 0;
   int bytesPerPixel = 0;
-  bool opaque = false;      // no alpha channel: sampled alpha reads 1
-  bool alphaOnly = false;   // A8: colour reads 0
+  bool opaque = false;     // no alpha channel: sampled alpha reads 1
+  bool alphaOnly = false;  // A8: colour reads 0
 };
 
 // False for formats the backend cannot hold.

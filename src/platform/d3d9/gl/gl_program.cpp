@@ -132,8 +132,8 @@ struct ListHeader {
 }  // namespace
 
 std::string QvProgramCache::DrawnList() const {
-  ListHeader header{{ListTag[0], ListTag[1], ListTag[2], ListTag[3]}, uint32_t(sizeof(QvFFKey)),
-                    uint32_t(drawnOrder_.size())};
+  ListHeader header{
+      {ListTag[0], ListTag[1], ListTag[2], ListTag[3]}, uint32_t(sizeof(QvFFKey)), uint32_t(drawnOrder_.size())};
   std::string list(reinterpret_cast<const char*>(&header), sizeof header);
   for (const QvFFKey& key : drawnOrder_) list.append(reinterpret_cast<const char*>(&key), sizeof key);
   return list;

@@ -16,9 +16,9 @@ enum QvUniformGroup : int {
   QvUniformTransform = 0,  // world-view and normal matrix: they change with every object
   QvUniformProjection,     // projection and viewport: they change with the camera or target
   QvUniformTexMatrix,
-  QvUniformLighting,       // material, ambient, lights
+  QvUniformLighting,  // material, ambient, lights
   QvUniformFog,
-  QvUniformMisc,           // texture factor, alpha reference, point parameters
+  QvUniformMisc,  // texture factor, alpha reference, point parameters
   QvUniformVsConst,
   QvUniformPsConst,
   QvUniformGroupCount
@@ -31,7 +31,7 @@ struct QvGlProgram {
   GLint fogParams = -1, fogColor = -1, pointParams = -1, pointScale = -1, tfactor = -1, alphaRef = -1;
   GLint vc = -1, pc = -1;
   uint32_t seen[QvUniformGroupCount] = {};
-  std::string log;  // the compiler's and linker's messages when it did not build
+  std::string log;     // the compiler's and linker's messages when it did not build
   bool drawn = false;  // asked for by a draw or a validation, not only built ahead
   ~QvGlProgram();
 };

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/d3d9/gl/gl_debug.h"
-#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 template <class Interface>
 QvGlResource<Interface>::QvGlResource(QvGlDevice* device) : device_(device) {
@@ -72,8 +72,8 @@ GLuint QvGlTextureSurface::RenderFramebuffer() {
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     if (owner_->Kind() == QvTexKind::Cube) {
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face_,
-                             owner_->Id(), level_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face_, owner_->Id(),
+                             level_);
     } else {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, owner_->Id(), level_);
     }
@@ -107,7 +107,7 @@ ULONG QvGlBackBufferSurface::AddRef() { return device_->AddRef(); }
 ULONG QvGlBackBufferSurface::Release() { return device_->Release(); }
 
 QvGlPlainSurface::QvGlPlainSurface(QvGlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                               int bytesPerPixel)
+                                   int bytesPerPixel)
     : QvGlResource<QvGlSurfaceBase>(device), bytesPerPixel_(bytesPerPixel) {
   desc_.Format = format;
   desc_.Type = D3DRTYPE_SURFACE;
@@ -176,7 +176,7 @@ uint8_t* QvGlPlainSurface::CpuBits(int* pitch) {
 // Textures
 
 QvGlTextureBase::QvGlTextureBase(QvGlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
-                             D3DFORMAT format, D3DPOOL pool, const QvGlFormat& gl)
+                                 D3DFORMAT format, D3DPOOL pool, const QvGlFormat& gl)
     : device_(device), kind_(kind), levels_(levels), usage_(usage), format_(format), pool_(pool), gl_(gl) {
   const UINT faces = kind == QvTexKind::Cube ? 6 : 1;
   faces_.resize(static_cast<size_t>(faces) * levels);
@@ -289,8 +289,7 @@ void QvGlTextureBase::Upload(UINT face, UINT level) {
   const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
   // Rows go up top first: texture coordinate v = 0 is the first row in memory.
   std::vector<uint8_t> converted;
-  const void* texels =
-      QvGlUploadBits(gl_, l->bits.data(), static_cast<size_t>(l->width) * l->height, &converted);
+  const void* texels = QvGlUploadBits(gl_, l->bits.data(), static_cast<size_t>(l->width) * l->height, &converted);
   glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, texels);
   l->uploaded = true;
   l->generated = false;
@@ -332,12 +331,12 @@ HRESULT QvGlTextureBase::Surface(UINT face, UINT level, IDirect3DSurface9** surf
 }
 
 QvGlTexture::QvGlTexture(QvGlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                     D3DPOOL pool, const QvGlFormat& gl)
+                         D3DPOOL pool, const QvGlFormat& gl)
     : QvGlResource<IDirect3DTexture9>(device),
       QvGlTextureBase(device, QvTexKind::Flat, width, height, levels, usage, format, pool, gl) {}
 
-QvGlCubeTexture::QvGlCubeTexture(QvGlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                             const QvGlFormat& gl)
+QvGlCubeTexture::QvGlCubeTexture(QvGlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool, const QvGlFormat& gl)
     : QvGlResource<IDirect3DCubeTexture9>(device),
       QvGlTextureBase(device, QvTexKind::Cube, edge, edge, levels, usage, format, pool, gl) {}
 

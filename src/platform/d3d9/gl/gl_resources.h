@@ -135,7 +135,7 @@ class QvGlPlainSurface final : public QvGlResource<QvGlSurfaceBase> {
 class QvGlTextureBase {
  public:
   QvGlTextureBase(QvGlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
-                D3DFORMAT format, D3DPOOL pool, const QvGlFormat& gl);
+                  D3DFORMAT format, D3DPOOL pool, const QvGlFormat& gl);
   virtual ~QvGlTextureBase();
   virtual ULONG AddRefContainer() = 0;
   virtual ULONG ReleaseContainer() = 0;
@@ -162,8 +162,8 @@ class QvGlTextureBase {
     std::vector<uint8_t> bits;
     bool locked = false;
     bool readOnly = false;
-    bool uploaded = false;    // an unlock put contents of ours into the texture
-    bool generated = false;   // filled from level 0 by the driver
+    bool uploaded = false;   // an unlock put contents of ours into the texture
+    bool generated = false;  // filled from level 0 by the driver
     unsigned uploads = 0;
     std::unique_ptr<QvGlTextureSurface> surface;
   };
@@ -184,7 +184,7 @@ class QvGlTextureBase {
 class QvGlTexture final : public QvGlResource<IDirect3DTexture9>, public QvGlTextureBase {
  public:
   QvGlTexture(QvGlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-            const QvGlFormat& gl);
+              const QvGlFormat& gl);
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
   DWORD GetLevelCount() override { return Levels(); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
@@ -200,15 +200,14 @@ class QvGlTexture final : public QvGlResource<IDirect3DTexture9>, public QvGlTex
 class QvGlCubeTexture final : public QvGlResource<IDirect3DCubeTexture9>, public QvGlTextureBase {
  public:
   QvGlCubeTexture(QvGlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                const QvGlFormat& gl);
+                  const QvGlFormat& gl);
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
   DWORD GetLevelCount() override { return Levels(); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
   HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override {
     return Surface(face, level, surface);
   }
-  HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
-                   DWORD flags) override {
+  HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override {
     return Lock(face, level, locked, rect, flags);
   }
   HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override { return Unlock(face, level); }
