@@ -1,7 +1,7 @@
 // The draw-state half of the warm-up list. A driver turns each combination of program,
 // raster state, texture formats, sampler modes, vertex layout and target format into machine
-// code the first time it draws with it (llvmpipe takes tens of milliseconds for each), which
-// building the programs ahead does not do. So the recording run keeps every distinct draw
+// code the first time it draws with it, a cost a frame must not pay, and which building the
+// programs ahead does not cover. So the recording run keeps every distinct draw
 // state, and the loading run draws a few degenerate vertices with each into a small target of
 // its own. The Direct3D state is never touched; OpenGL's is forgotten afterwards, so the
 // scenes' first frames are drawn exactly as without the warm-up.

@@ -42,8 +42,8 @@ void QvGlDevice::ShowInWindow(GLuint from) {
   context_.Swap();
 }
 
-// The driver makes its code for the copy above the first time it is done (llvmpipe: some
-// 40 ms, the first frame's). Done here once with each filter, from a small framebuffer of the
+// The driver makes its code for the copy above the first time it is done, so the first
+// frame would pay for it. Done here once with each filter, from a small framebuffer of the
 // back buffer's kind into the window's (hidden) back buffer, which the next Present covers
 // again in whole: cleared where the picture does not reach.
 void QvGlDevice::WarmUpPresent() {
@@ -64,10 +64,9 @@ void QvGlDevice::WarmUpPresent() {
   ForgetRasterMasks();
   glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBlitFramebuffer(0, 0, w, h, 0, 2 * h, 2 * w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  // Then one whole black frame shown as Present shows a frame: the window's first swap and
-  // the copy at the window's real size cost more again (llvmpipe, full screen: the demo's
-  // first frame took 4 to 5 times its scene's median without this). Black is what the
-  // window shows before the demo anyway; the back buffer is not touched.
+  // Then one whole black frame shown as Present shows a frame, because the window's first
+  // swap and the copy at the window's real size have first-time costs of their own. Black is
+  // what the window shows before the demo anyway; the back buffer is not touched.
   const GLsizei bw = static_cast<GLsizei>(params_.BackBufferWidth), bh = static_cast<GLsizei>(params_.BackBufferHeight);
   glBindRenderbuffer(GL_RENDERBUFFER, color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, bw, bh);
