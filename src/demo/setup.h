@@ -23,7 +23,7 @@ class TfrmSetup : public QvForm {
  public:
   TfrmSetup();
 
-  QvImage imgBackground;
+  QvImageControl imgBackground;
   QvLabel lblPartyVersion;
   QvLabel lblResolution;
   QvComboBox cmbResolution;

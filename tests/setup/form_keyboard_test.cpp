@@ -44,7 +44,7 @@ class FormKeyboardTest : public testing::Test {
   }
 
   QvForm form;
-  QvImage image;
+  QvImageControl image;
   QvLabel label;
   QvComboBox combo;
   QvCheckBox box, disabledBox;

@@ -24,8 +24,8 @@ struct QvControl {
 
 // A picture stretched over its rectangle, from a PNG/BMP/JPEG file; a missing or unreadable
 // file shows a plain vertical gradient from GradientTop to GradientBottom instead.
-struct QvImage : QvControl {
-  QvImage() : QvControl(QvControlKind::Image) {}
+struct QvImageControl : QvControl {
+  QvImageControl() : QvControl(QvControlKind::Image) {}
   std::string PicturePath;
   uint32_t GradientTop = 0xFF3A6EA5, GradientBottom = 0xFF0B1F3A;  // 0xAARRGGBB
 };

@@ -65,7 +65,7 @@ void DrawCaption(ImDrawList* draw, ImFont* font, ImVec2 at, ImU32 colour, const 
   draw->AddLine(ImVec2(at.x + before, y), ImVec2(at.x + before + letter, y), colour);
 }
 
-void DrawImage(const QvImage& image, const QvFormView& view, ImDrawList* draw) {
+void DrawImage(const QvImageControl& image, const QvFormView& view, ImDrawList* draw) {
   if (view.Background != nullptr) {
     draw->AddImage(view.Background, At(image), End(image));
   } else {
@@ -253,7 +253,7 @@ QvModalResult QvDrawForm(QvFormView& view) {
   QvModalResult result = QvModalResult::None;
   for (QvControl* control : form.Controls) {
     switch (control->Kind) {
-      case QvControlKind::Image: DrawImage(*static_cast<QvImage*>(control), view, draw); break;
+      case QvControlKind::Image: DrawImage(*static_cast<QvImageControl*>(control), view, draw); break;
       case QvControlKind::Label: DrawLabel(*static_cast<QvLabel*>(control), view, draw); break;
       case QvControlKind::ComboBox: DrawComboBox(*static_cast<QvComboBox*>(control), view, draw); break;
       case QvControlKind::CheckBox: DrawCheckBox(*static_cast<QvCheckBox*>(control), view, draw); break;

@@ -176,7 +176,7 @@ bool FormWindow::Open() {
   for (const QvControl* control : form_.Controls) {
     if (control->Kind != QvControlKind::Image) continue;
     QvPicture picture;
-    const std::string& path = static_cast<const QvImage*>(control)->PicturePath;
+    const std::string& path = static_cast<const QvImageControl*>(control)->PicturePath;
     std::string reason;
     if (QvLoadPicture(path, picture, &reason)) {
       background_ = MakeTexture(gl_, picture);
