@@ -256,6 +256,7 @@ void QvGlDevice::BindRenderTarget() {
   const GLuint fbo = renderTarget_->RenderFramebuffer();
   if (gl_.fbo == fbo) return;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  ++counts_.targetBinds;
   if (auto* level = dynamic_cast<QvGlTextureSurface*>(renderTarget_)) level->AttachDepth(DepthRenderbuffer());
   gl_.fbo = fbo;
 }

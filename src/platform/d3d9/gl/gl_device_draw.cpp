@@ -215,75 +215,106 @@ void QvGlDevice::UpdateDerivedLighting() {
   }
 }
 
+namespace {
+// Sends a uniform to the current program where the program has it (its location is not -1)
+// and counts what it sent.
+class UniformSender {
+ public:
+  explicit UniformSender(uint32_t* sent) : sent_(sent) {}
+  void Matrix4(GLint at, GLsizei count, const float* m) {
+    if (Take(at)) glUniformMatrix4fv(at, count, GL_FALSE, m);
+  }
+  void Matrix3(GLint at, const float* m) {
+    if (Take(at)) glUniformMatrix3fv(at, 1, GL_FALSE, m);
+  }
+  void Vec4(GLint at, GLsizei count, const float* v) {
+    if (Take(at)) glUniform4fv(at, count, v);
+  }
+  void Vec4(GLint at, float x, float y, float z, float w) {
+    if (Take(at)) glUniform4f(at, x, y, z, w);
+  }
+  void Vec3(GLint at, GLsizei count, const float* v) {
+    if (Take(at)) glUniform3fv(at, count, v);
+  }
+  void Float1(GLint at, float x) {
+    if (Take(at)) glUniform1f(at, x);
+  }
+
+ private:
+  bool Take(GLint at) {
+    if (at < 0) return false;
+    ++*sent_;
+    return true;
+  }
+  uint32_t* sent_;
+};
+}  // namespace
+
 void QvGlDevice::UploadUniforms(QvGlProgram* p) {
+  UniformSender send(&counts_.uniformUploads);
   if (p->seen[QvUniformTransform] != gen_[QvUniformTransform]) {
     p->seen[QvUniformTransform] = gen_[QvUniformTransform];
     if (derivedTransformGen_ != gen_[QvUniformTransform]) UpdateDerivedTransforms();
-    if (p->worldView >= 0) glUniformMatrix4fv(p->worldView, 1, GL_FALSE, worldView_);
-    if (p->normalMatrix >= 0) glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, normalMatrix_);
+    send.Matrix4(p->worldView, 1, worldView_);
+    send.Matrix3(p->normalMatrix, normalMatrix_);
   }
   if (p->seen[QvUniformProjection] != gen_[QvUniformProjection]) {
     p->seen[QvUniformProjection] = gen_[QvUniformProjection];
-    if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &proj_._11);
-    if (p->viewport >= 0) {
-      glUniform4f(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
-    }
+    send.Matrix4(p->proj, 1, &proj_._11);
+    send.Vec4(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
   }
   if (p->seen[QvUniformTexMatrix] != gen_[QvUniformTexMatrix]) {
     p->seen[QvUniformTexMatrix] = gen_[QvUniformTexMatrix];
-    if (p->texMatrix >= 0) glUniformMatrix4fv(p->texMatrix, QvMaxTextureStages, GL_FALSE, &texMatrix_[0]._11);
+    send.Matrix4(p->texMatrix, QvMaxTextureStages, &texMatrix_[0]._11);
   }
   if (p->seen[QvUniformLighting] != gen_[QvUniformLighting]) {
     p->seen[QvUniformLighting] = gen_[QvUniformLighting];
     if (derivedLightingGen_ != gen_[QvUniformLighting]) UpdateDerivedLighting();
-    if (p->matDiffuse >= 0) glUniform4fv(p->matDiffuse, 1, &material_.Diffuse.r);
-    if (p->matAmbient >= 0) glUniform4fv(p->matAmbient, 1, &material_.Ambient.r);
-    if (p->matEmissive >= 0) glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
-    if (p->ambientLight >= 0) glUniform4fv(p->ambientLight, 1, ambientLight_);
-    if (p->lightDir >= 0) glUniform3fv(p->lightDir, 8, &lightDir_[0][0]);
-    if (p->lightDiffuse >= 0) glUniform4fv(p->lightDiffuse, 8, &lightDiffuse_[0][0]);
+    send.Vec4(p->matDiffuse, 1, &material_.Diffuse.r);
+    send.Vec4(p->matAmbient, 1, &material_.Ambient.r);
+    send.Vec4(p->matEmissive, 1, &material_.Emissive.r);
+    send.Vec4(p->ambientLight, 1, ambientLight_);
+    send.Vec3(p->lightDir, 8, &lightDir_[0][0]);
+    send.Vec4(p->lightDiffuse, 8, &lightDiffuse_[0][0]);
   }
   if (p->seen[QvUniformFog] != gen_[QvUniformFog]) {
     p->seen[QvUniformFog] = gen_[QvUniformFog];
     const float start = Float(rs_[D3DRS_FOGSTART]), end = Float(rs_[D3DRS_FOGEND]);
     const float scale = end != start ? 1.0f / (end - start) : 1e30f;
-    if (p->fogParams >= 0) glUniform4f(p->fogParams, start, end, scale, Float(rs_[D3DRS_FOGDENSITY]));
+    send.Vec4(p->fogParams, start, end, scale, Float(rs_[D3DRS_FOGDENSITY]));
     float color[4];
     ColorOf(rs_[D3DRS_FOGCOLOR], color);
-    if (p->fogColor >= 0) glUniform4fv(p->fogColor, 1, color);
+    send.Vec4(p->fogColor, 1, color);
   }
   if (p->seen[QvUniformMisc] != gen_[QvUniformMisc]) {
     p->seen[QvUniformMisc] = gen_[QvUniformMisc];
     float factor[4];
     ColorOf(rs_[D3DRS_TEXTUREFACTOR], factor);
-    if (p->tfactor >= 0) glUniform4fv(p->tfactor, 1, factor);
-    if (p->alphaRef >= 0) glUniform1f(p->alphaRef, float(rs_[D3DRS_ALPHAREF] & 0xFF));
-    if (p->pointParams >= 0) {
-      glUniform4f(p->pointParams, Float(rs_[D3DRS_POINTSIZE]), Float(rs_[D3DRS_POINTSIZE_MIN]),
-                  std::min(Float(rs_[D3DRS_POINTSIZE_MAX]), 256.0f), float(viewport_.Height));
-    }
-    if (p->pointScale >= 0) {
-      glUniform4f(p->pointScale, Float(rs_[D3DRS_POINTSCALE_A]), Float(rs_[D3DRS_POINTSCALE_B]),
-                  Float(rs_[D3DRS_POINTSCALE_C]), 0.0f);
-    }
+    send.Vec4(p->tfactor, 1, factor);
+    send.Float1(p->alphaRef, float(rs_[D3DRS_ALPHAREF] & 0xFF));
+    send.Vec4(p->pointParams, Float(rs_[D3DRS_POINTSIZE]), Float(rs_[D3DRS_POINTSIZE_MIN]),
+              std::min(Float(rs_[D3DRS_POINTSIZE_MAX]), 256.0f), float(viewport_.Height));
+    send.Vec4(p->pointScale, Float(rs_[D3DRS_POINTSCALE_A]), Float(rs_[D3DRS_POINTSCALE_B]),
+              Float(rs_[D3DRS_POINTSCALE_C]), 0.0f);
   }
   if (p->seen[QvUniformVsConst] != gen_[QvUniformVsConst]) {
     p->seen[QvUniformVsConst] = gen_[QvUniformVsConst];
-    if (p->vc >= 0) glUniform4fv(p->vc, 256, &vsConst_[0][0]);
+    send.Vec4(p->vc, 256, &vsConst_[0][0]);
   }
   if (p->seen[QvUniformPsConst] != gen_[QvUniformPsConst]) {
     p->seen[QvUniformPsConst] = gen_[QvUniformPsConst];
-    if (p->pc >= 0) glUniform4fv(p->pc, 32, &psConst_[0][0]);
+    send.Vec4(p->pc, 32, &psConst_[0][0]);
   }
 }
 
 namespace {
-// Sets a capability only when it differs from what OpenGL has.
-void Toggle(GLenum cap, bool on, int* shadow) {
-  if (*shadow == int(on)) return;
+// Sets a capability only when it differs from what OpenGL has; true when it did.
+bool Toggle(GLenum cap, bool on, int* shadow) {
+  if (*shadow == int(on)) return false;
   if (on) glEnable(cap);
   else glDisable(cap);
   *shadow = int(on);
+  return true;
 }
 
 // Takes the wanted values into the shadow when they differ; true when OpenGL must be told.
@@ -347,35 +378,67 @@ void QvGlDevice::ApplyRaster() {
 // Sends only the raster state that differs from what OpenGL has (see RasterShadow).
 void QvGlDevice::SendRaster(const QvGlRaster& w) {
   RasterShadow& g = raster_;
-  if (Adopt(w.viewport, g.viewport)) glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
-  if (Adopt(w.depthRange, g.depthRange)) QvGlDepthRange(w.depthRange[0], w.depthRange[1]);
-  Toggle(GL_DEPTH_TEST, w.depthTest != 0, &g.depthTest);
-  if (w.depthTest && g.depthFunc != w.depthFunc) glDepthFunc(g.depthFunc = w.depthFunc);
-  if (g.depthMask != w.depthMask) glDepthMask((g.depthMask = w.depthMask) != 0 ? GL_TRUE : GL_FALSE);
-  Toggle(GL_BLEND, w.blend != 0, &g.blend);
-  if (w.blend) {
-    if (Adopt(w.blendFunc, g.blendFunc))
-      glBlendFuncSeparate(w.blendFunc[0], w.blendFunc[1], w.blendFunc[2], w.blendFunc[3]);
-    if (Adopt(w.blendOp, g.blendOp)) glBlendEquationSeparate(w.blendOp[0], w.blendOp[1]);
+  uint32_t sent = 0;
+  if (Adopt(w.viewport, g.viewport)) {
+    glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
+    ++sent;
   }
-  Toggle(GL_CULL_FACE, w.cull != 0, &g.cull);
-  if (w.cull && g.cullFace != w.cullFace) glCullFace(g.cullFace = w.cullFace);
+  if (Adopt(w.depthRange, g.depthRange)) {
+    QvGlDepthRange(w.depthRange[0], w.depthRange[1]);
+    ++sent;
+  }
+  sent += Toggle(GL_DEPTH_TEST, w.depthTest != 0, &g.depthTest);
+  if (w.depthTest && g.depthFunc != w.depthFunc) {
+    glDepthFunc(g.depthFunc = w.depthFunc);
+    ++sent;
+  }
+  if (g.depthMask != w.depthMask) {
+    glDepthMask((g.depthMask = w.depthMask) != 0 ? GL_TRUE : GL_FALSE);
+    ++sent;
+  }
+  sent += Toggle(GL_BLEND, w.blend != 0, &g.blend);
+  if (w.blend) {
+    if (Adopt(w.blendFunc, g.blendFunc)) {
+      glBlendFuncSeparate(w.blendFunc[0], w.blendFunc[1], w.blendFunc[2], w.blendFunc[3]);
+      ++sent;
+    }
+    if (Adopt(w.blendOp, g.blendOp)) {
+      glBlendEquationSeparate(w.blendOp[0], w.blendOp[1]);
+      ++sent;
+    }
+  }
+  sent += Toggle(GL_CULL_FACE, w.cull != 0, &g.cull);
+  if (w.cull && g.cullFace != w.cullFace) {
+    glCullFace(g.cullFace = w.cullFace);
+    ++sent;
+  }
   // ES fills only (the demo draws no wireframe or points as polygons).
-  if (g.polygonMode != w.polygonMode && !QvGlEs()) glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = w.polygonMode);
+  if (g.polygonMode != w.polygonMode && !QvGlEs()) {
+    glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = w.polygonMode);
+    ++sent;
+  }
   if (g.colorMask != w.colorMask) {
     glColorMask((w.colorMask & 1) != 0, (w.colorMask & 2) != 0, (w.colorMask & 4) != 0, (w.colorMask & 8) != 0);
     g.colorMask = w.colorMask;
+    ++sent;
   }
-  Toggle(GL_STENCIL_TEST, w.stencilTest != 0, &g.stencilTest);
+  sent += Toggle(GL_STENCIL_TEST, w.stencilTest != 0, &g.stencilTest);
   if (w.stencilTest) {
-    if (Adopt(w.stencilFunc, g.stencilFunc))
+    if (Adopt(w.stencilFunc, g.stencilFunc)) {
       glStencilFunc(w.stencilFunc[0], static_cast<GLint>(w.stencilFunc[1]), w.stencilFunc[2]);
-    if (Adopt(w.stencilOp, g.stencilOp)) glStencilOp(w.stencilOp[0], w.stencilOp[1], w.stencilOp[2]);
+      ++sent;
+    }
+    if (Adopt(w.stencilOp, g.stencilOp)) {
+      glStencilOp(w.stencilOp[0], w.stencilOp[1], w.stencilOp[2]);
+      ++sent;
+    }
     if (!g.stencilWriteKnown || g.stencilWrite != w.stencilWrite) {
       glStencilMask(g.stencilWrite = w.stencilWrite);
       g.stencilWriteKnown = true;
+      ++sent;
     }
   }
+  counts_.stateSends += sent;
 }
 
 void QvGlDevice::ApplyTextures() {
@@ -386,8 +449,14 @@ void QvGlDevice::ApplyTextures() {
     const GLuint cube = (t && t->Kind() == QvTexKind::Cube) ? t->Id() : 0;
     if (gl_.unit2d[unit] != flat || gl_.unitCube[unit] != cube) {
       glActiveTexture(GL_TEXTURE0 + unit);
-      if (gl_.unit2d[unit] != flat) glBindTexture(GL_TEXTURE_2D, flat);
-      if (gl_.unitCube[unit] != cube) glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+      if (gl_.unit2d[unit] != flat) {
+        glBindTexture(GL_TEXTURE_2D, flat);
+        ++counts_.textureBinds;
+      }
+      if (gl_.unitCube[unit] != cube) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+        ++counts_.textureBinds;
+      }
       gl_.unit2d[unit] = flat;
       gl_.unitCube[unit] = cube;
     }
@@ -423,7 +492,9 @@ void QvGlSendSampler(GLuint id, const QvGlSampler& s) {
 
 void QvGlDevice::ApplySamplers() {
   for (DWORD unit = 0; unit < QvMaxTextureStages; ++unit) {
-    if (samplerDirty_ & (1u << unit)) QvGlSendSampler(samplers_[unit], QvGlSamplerOf(samp_[unit]));
+    if (!(samplerDirty_ & (1u << unit))) continue;
+    QvGlSendSampler(samplers_[unit], QvGlSamplerOf(samp_[unit]));
+    ++counts_.stateSends;
   }
   samplerDirty_ = 0;
 }
@@ -464,10 +535,12 @@ void QvGlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
     glGenVertexArrays(1, &made.id);
     glBindVertexArray(made.id);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    counts_.bufferBinds += 2;
     QvGlSpecifyAttributes(fvf_, base, stride);
     found = vertexArrays_.emplace(key, made).first;
   } else {
     glBindVertexArray(found->second.id);
+    ++counts_.bufferBinds;
   }
   currentInputKey_ = key;
   currentInput_ = &found->second;
@@ -477,6 +550,7 @@ void QvGlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
 void QvGlDevice::ApplyIndices(GLuint buffer) {
   if (currentInput_->elements == buffer) return;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  ++counts_.bufferBinds;
   currentInput_->elements = buffer;
 }
 
@@ -512,6 +586,7 @@ bool QvGlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
   if (gl_.program != program_->id) {
     glUseProgram(program_->id);
     gl_.program = program_->id;
+    ++counts_.programSwitches;
   }
   UploadUniforms(program_);
   if (rasterDirty_) ApplyRaster();
@@ -529,7 +604,10 @@ HRESULT QvGlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   ApplyVertexInput(static_cast<QvGlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
   if (recordDraws_) NoteDrawState(mode, 0, stride);
-  if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
+  if (!QvDrawingSkipped()) {
+    glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
+    ++counts_.draws;
+  }
   QvGlCheck("DrawPrimitive");
   return D3D_OK;
 }
@@ -557,6 +635,7 @@ HRESULT QvGlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
   if (!QvDrawingSkipped()) {
     if (es) glDrawElements(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first);
     else glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first, baseVertexIndex);
+    ++counts_.draws;
   }
   QvGlCheck("DrawIndexedPrimitive");
   return D3D_OK;
@@ -565,6 +644,7 @@ HRESULT QvGlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
 GLuint QvGlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex) {
   UINT offset = (upOffset_ + stride - 1) / stride * stride;
   glBindBuffer(GL_COPY_WRITE_BUFFER, upBuffer_);
+  ++counts_.bufferBinds;
   GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
   if (bytes > upBytes_ / 2) {
     while (bytes > upBytes_ / 2) upBytes_ *= 2;
@@ -602,7 +682,10 @@ HRESULT QvGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
   const GLuint buffer = StreamUp(vertexData, static_cast<UINT>(bytes), vertexStride, &first);
   ApplyVertexInput(buffer, 0, vertexStride);
   if (recordDraws_) NoteDrawState(mode, 0, vertexStride);
-  if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(first), vertices);
+  if (!QvDrawingSkipped()) {
+    glDrawArrays(mode, static_cast<GLint>(first), vertices);
+    ++counts_.draws;
+  }
   QvGlCheck("DrawPrimitiveUP");
   return D3D_OK;
 }

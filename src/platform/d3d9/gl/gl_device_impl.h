@@ -15,6 +15,7 @@
 
 #include "platform/d3d9/async_readback.h"
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
@@ -268,6 +269,9 @@ class QvGlDevice final : public IDirect3DDevice9,
   std::unordered_map<VertexInputKey, VertexArray, VertexInputHash> vertexArrays_;
   VertexArray* currentInput_ = nullptr;
   VertexInputKey currentInputKey_{};
+
+  // The work this frame has handed the driver so far; taken and cleared by Present.
+  QvDeviceCounts counts_;
 
   // What OpenGL has now, to skip repeated calls.
   struct Shadow {

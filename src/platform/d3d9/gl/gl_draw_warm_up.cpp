@@ -228,6 +228,7 @@ unsigned QvGlDevice::WarmUpDraws(const QvGlDrawState* recorded, size_t recordedC
   const std::vector<QvGlDrawState> states = Expanded(recorded, recordedCount);
   if (states.empty()) return 0;
   context_.MakeCurrent();
+  const QvDeviceCounts frameSoFar = counts_;  // the warm-up is not a frame's work
   WarmUpScratch scratch;
   unsigned drawn = 0;
   for (const QvGlDrawState& s : states) {
@@ -263,5 +264,6 @@ unsigned QvGlDevice::WarmUpDraws(const QvGlDrawState* recorded, size_t recordedC
   QvGlCheck("the draw warm-up");
   scratch.Release(vao_);
   ForgetOpenGlState();
+  counts_ = frameSoFar;
   return drawn;
 }

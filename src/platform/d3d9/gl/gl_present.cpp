@@ -8,6 +8,8 @@
 #include "platform/d3d9/present_fit.h"
 
 HRESULT QvGlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+  QvNoteFrameDeviceCounts(counts_);
+  counts_ = {};
   context_.MakeCurrent();
   ShowInWindow(QvDrawingSkipped() ? 0 : backFbo_);
   gl_.fbo = ~0u;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device_defaults.h"
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/null/null_args.h"
 #include "platform/d3d9/null/null_device_impl.h"
 #include "platform/d3d9/shader_blob.h"
@@ -178,6 +179,7 @@ HRESULT NullDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT NullDevice::Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) {
   HRESULT normal = QvNull().deviceState == QvNullDeviceState::Operational ? D3D_OK : D3DERR_DEVICELOST;
+  QvNoteFrameDeviceCounts({});  // nothing went to a driver
   return Log("Present", {Rect(source), Rect(dest), Ptr(overrideWindow), Ptr(dirtyRegion)}, normal);
 }
 
