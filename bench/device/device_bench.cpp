@@ -1,6 +1,9 @@
 // How much the device layer costs per draw, with unchanged state and with state changes
 // between draws, and a frame shaped like the second scene's (95 additive fogged planes,
-// 51 lit boxes, a 9-tap blur through a render target) at 800 x 600.
+// 51 lit boxes, a 9-tap blur through a render target) at 800 x 600. Each benchmark also
+// reports the device's counts of one of its frames (program switches, binds, uniforms sent,
+// state sent, draws): a change that makes the device do more work per frame shows there
+// whatever the machine's speed.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -8,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/shader_blob.h"
 
@@ -40,6 +44,18 @@ D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf) {
   const float ys = 1.0f / std::tan(fovY / 2);
   m._11 = ys / aspect, m._22 = ys, m._33 = zf / (zf - zn), m._34 = 1, m._43 = -zn * zf / (zf - zn);
   return m;
+}
+
+// The counts of the frame presented last (every measured frame is the same frame).
+void ReportFrameCounts(benchmark::State& state) {
+  const QvDeviceCounts c = QvLastFrameDeviceCounts();
+  state.counters["programs"] = c.programSwitches;
+  state.counters["textures"] = c.textureBinds;
+  state.counters["buffers"] = c.bufferBinds;
+  state.counters["targets"] = c.targetBinds;
+  state.counters["uniforms"] = c.uniformUploads;
+  state.counters["states"] = c.stateSends;
+  state.counters["draws"] = c.draws;
 }
 
 IDirect3DDevice9* MakeDevice(UINT w, UINT h) {
@@ -129,6 +145,7 @@ void BM_DrawUnchangedState(benchmark::State& state) {
     d->Present(nullptr, nullptr, nullptr, nullptr);
   }
   state.SetItemsProcessed(state.iterations() * 100);
+  ReportFrameCounts(state);
   tex->Release();
   vb->Release();
   d->Release();
@@ -165,6 +182,7 @@ void BM_DrawStateChanges(benchmark::State& state) {
   frame();  // first use builds the programs; that is not what is measured
   for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * 100);
+  ReportFrameCounts(state);
   tex[0]->Release();
   tex[1]->Release();
   vb->Release();
@@ -273,6 +291,7 @@ void BM_SecondSceneFrame(benchmark::State& state) {
   frame();  // builds the programs
   for (auto _ : state) frame();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  ReportFrameCounts(state);
   d->SetTexture(0, nullptr);
   blur->Release();
   back->Release();

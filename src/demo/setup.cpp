@@ -24,7 +24,7 @@ void Place(Control& control, int left, int top, int width, int height) {
 }
 
 // The dialog's check boxes: one line high, white behind their caption.
-void PlaceCheckBox(qvui::TCheckBox& box, int left, int top, int width, const char* caption, bool checked) {
+void PlaceCheckBox(QvCheckBox& box, int left, int top, int width, const char* caption, bool checked) {
   Place(box, left, top, width, 17);
   box.Caption = caption;
   box.Checked = checked;
@@ -77,11 +77,11 @@ TfrmSetup::TfrmSetup(const std::string& dataDir) {
 
   Place(btnGo, 10, 125, 75, 25);
   btnGo.Caption = "&Eat";
-  btnGo.ModalResult = qvui::TModalResult::Ok;
+  btnGo.ModalResult = QvModalResult::Ok;
 
   Place(btnExit, 105, 125, 75, 25);
   btnExit.Caption = "&No thanx";
-  btnExit.ModalResult = qvui::TModalResult::Cancel;
+  btnExit.ModalResult = QvModalResult::Cancel;
 
   Controls = {&imgBackground, &lblPartyVersion, &lblResolution, &cmbResolution, &chbFullScreen,
               &chbVSync,      &chbPostProcess,  &chbReduceFlashing, &lblFlashWarning, &btnGo, &btnExit};
@@ -120,7 +120,7 @@ bool CheckDevice() {
   return result;
 }
 
-void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list) {
+void FillResolutions(QvComboBox& box, std::vector<TDisplayModeRecord>& list) {
   box.Items.clear();
   box.ItemIndex = -1;
   list.clear();
@@ -146,7 +146,7 @@ namespace {
 // The item of `width` x `height` (the last such, as the 800-wide default), else a new item
 // of that size at the desktop's refresh: full screen never switches the display mode, so
 // any size can be the back buffer's.
-void SelectSize(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list, const WindowSize& size) {
+void SelectSize(QvComboBox& box, std::vector<TDisplayModeRecord>& list, const WindowSize& size) {
   int found = -1;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].Width == size.Width && list[i].Height == size.Height) found = static_cast<int>(i);
@@ -207,7 +207,7 @@ bool RunSetup(const QvSettings& settings) {
   if (CommandLine.VSync) form.chbVSync.Checked = *CommandLine.VSync;
   if (CommandLine.PostProcess && form.chbPostProcess.Enabled) form.chbPostProcess.Checked = *CommandLine.PostProcess;
   if (CommandLine.ReduceFlashing) form.chbReduceFlashing.Checked = true;
-  if (!CommandLine.NoDialog && qvui::ShowModal(form) != qvui::TModalResult::Ok) return false;
+  if (!CommandLine.NoDialog && QvShowModal(form) != QvModalResult::Ok) return false;
 
   FullScreen = form.chbFullScreen.Checked;
   VSync = form.chbVSync.Checked;

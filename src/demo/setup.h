@@ -20,22 +20,22 @@ struct TDisplayModeRecord {
   int32_t RefreshRate = 0;
 };
 
-class TfrmSetup : public qvui::TForm {
+class TfrmSetup : public QvForm {
  public:
   // dataDir: where the background picture is looked for (QvSettings::DataDir).
   explicit TfrmSetup(const std::string& dataDir);
 
-  qvui::TImage imgBackground;
-  qvui::TLabel lblPartyVersion;
-  qvui::TLabel lblResolution;
-  qvui::TComboBox cmbResolution;
-  qvui::TCheckBox chbFullScreen;
-  qvui::TCheckBox chbVSync;
-  qvui::TCheckBox chbPostProcess;
-  qvui::TCheckBox chbReduceFlashing;
-  qvui::TLabel lblFlashWarning;  // why the box above is there
-  qvui::TButton btnGo;
-  qvui::TButton btnExit;
+  QvImageControl imgBackground;
+  QvLabel lblPartyVersion;
+  QvLabel lblResolution;
+  QvComboBox cmbResolution;
+  QvCheckBox chbFullScreen;
+  QvCheckBox chbVSync;
+  QvCheckBox chbPostProcess;
+  QvCheckBox chbReduceFlashing;
+  QvLabel lblFlashWarning;  // why the box above is there
+  QvButton btnGo;
+  QvButton btnExit;
 };
 
 // True when the demo is to start with the options now in the globals; False when the
@@ -52,7 +52,7 @@ void ShowSetupWarning(const std::string& text);
 
 // Fills the box with the adapter's X8R8G8B8 modes at least 640 wide ("800x600 85Hz"), the
 // list with the same modes, and selects the last 800-wide mode (else the first item).
-void FillResolutions(qvui::TComboBox& box, std::vector<TDisplayModeRecord>& list);
+void FillResolutions(QvComboBox& box, std::vector<TDisplayModeRecord>& list);
 
 // The line printed on standard error when the demo starts without the dialog and without
 // --reduce-flashing, where the dialog's warning is not seen.

@@ -72,16 +72,25 @@ void TzelTimingReport::FramePresented(uint32_t demoTime, uint32_t programsBuilt)
   const double cpuMs = playing_ ? cpuNow - lastCpuMs_ : 0.0;
   lastPresent_ = now;
   lastCpuMs_ = cpuNow;
-  FrameDrawn(demoTime, ms, programsBuilt, cpuMs);
+  FrameDrawn(demoTime, ms, programsBuilt, cpuMs, QvLastFrameDeviceCounts());
 }
 
-void TzelTimingReport::FrameDrawn(uint32_t demoTime, double frameMs, uint32_t programsBuilt, double cpuMs) {
+void TzelTimingReport::FrameDrawn(uint32_t demoTime, double frameMs, uint32_t programsBuilt, double cpuMs,
+                                  const QvDeviceCounts& counts) {
   if (pendingScene_ || scenes_.empty()) {
-    scenes_.push_back(Scene{demoTime, demoTime, 0, frames_.size()});
+    scenes_.push_back(Scene{demoTime, demoTime, 0, frames_.size(), {}});
     pendingScene_ = false;
   }
-  scenes_.back().last = demoTime;
-  scenes_.back().frames += 1;
+  Scene& scene = scenes_.back();
+  scene.last = demoTime;
+  scene.frames += 1;
+  scene.work.programSwitches += counts.programSwitches;
+  scene.work.textureBinds += counts.textureBinds;
+  scene.work.bufferBinds += counts.bufferBinds;
+  scene.work.targetBinds += counts.targetBinds;
+  scene.work.uniformUploads += counts.uniformUploads;
+  scene.work.stateSends += counts.stateSends;
+  scene.work.draws += counts.draws;
   frames_.push_back(Frame{static_cast<float>(frameMs), static_cast<float>(cpuMs), demoTime});
   programsNow_ = std::max(programsNow_, programsBuilt);
 }
@@ -105,6 +114,16 @@ void TzelTimingReport::Print(std::FILE* out) const {
     const Spread wall = SpreadOf(frames, s.frames, &Frame::wallMs), cpu = SpreadOf(frames, s.frames, &Frame::cpuMs);
     const auto at = [&](const Spread& spread) { return s.frames == 0 ? 0u : frames[spread.worstAt].demoTime; };
     std::fprintf(out, "timing: %5zu  %18u  %13.1f  %12.1f  %12u\n", i + 1, at(wall), cpu.median, cpu.worst, at(cpu));
+  }
+  // What the device handed the driver, per frame on average: the work, whatever the machine.
+  std::fprintf(out, "timing: scene  per frame: programs  textures  buffers  targets  uniforms  states   draws\n");
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    const Scene& s = scenes_[i];
+    const double n = s.frames > 0 ? s.frames : 1;
+    const QvDeviceCounts& w = s.work;
+    std::fprintf(out, "timing: %5zu  %19.1f  %8.1f  %7.1f  %7.1f  %8.1f  %6.1f  %6.1f\n", i + 1, w.programSwitches / n,
+                 w.textureBinds / n, w.bufferBinds / n, w.targetBinds / n, w.uniformUploads / n, w.stateSends / n,
+                 w.draws / n);
   }
   if (!scenes_.empty()) std::fprintf(out, "timing: last frame at %u ms\n", scenes_.back().last);
   if (playing_) std::fprintf(out, "timing: programs built during playback: %u\n", programsNow_ - programsAtStart_);

@@ -2,14 +2,18 @@
 // when each pair of scene callbacks took over (in demo time), how many frames it drew and
 // how long each took on the wall clock and in processor time (all threads of the process:
 // the driver draws on threads of its own), and prints the table to stderr when it ends, with
-// the number of shader programs the device had to build while the demo played. Processor
-// time is what a frame cost whatever else the machine runs; wall time is what was seen.
+// the number of shader programs the device had to build while the demo played, and what an
+// average frame of each scene handed the driver (the device's counts: program switches,
+// binds, uniforms, state, draws). Processor time is what a frame cost whatever else the
+// machine runs; wall time is what was seen; the counts are the work, whatever the machine.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "platform/d3d9/device_report.h"
 
 class TzelTimingReport {
  public:
@@ -21,10 +25,13 @@ class TzelTimingReport {
   // the start of playback).
   void FrameBegins(uint32_t programsBuilt);
   // A frame that reached Present, drawn at demo time demoTime, frameMs after the previous
-  // one reached it (the first one: after it began); programsBuilt as in FrameBegins.
-  void FrameDrawn(uint32_t demoTime, double frameMs = 0, uint32_t programsBuilt = 0, double cpuMs = 0);
+  // one reached it (the first one: after it began); programsBuilt as in FrameBegins; counts:
+  // the work the device handed the driver for it.
+  void FrameDrawn(uint32_t demoTime, double frameMs = 0, uint32_t programsBuilt = 0, double cpuMs = 0,
+                  const QvDeviceCounts& counts = {});
   // FrameDrawn with the times measured here: from the previous call (or from the first
-  // FrameBegins, or the last RestartClocks) to now.
+  // FrameBegins, or the last RestartClocks) to now; the counts are the device's for the frame
+  // it has just presented.
   void FramePresented(uint32_t demoTime, uint32_t programsBuilt);
   // The time from here to the next frame's end is not the demo's (a capture writing a picture
   // between two frames).
@@ -40,10 +47,11 @@ class TzelTimingReport {
     uint32_t demoTime;  // demo time it was drawn at
   };
   struct Scene {
-    uint32_t start;      // demo time of its first frame
-    uint32_t last;       // demo time of its last frame
+    uint32_t start;  // demo time of its first frame
+    uint32_t last;   // demo time of its last frame
     uint32_t frames;
-    size_t firstFrame;   // its first record in Frames()
+    size_t firstFrame;    // its first record in Frames()
+    QvDeviceCounts work;  // the device's counts summed over its frames
   };
   const std::vector<Scene>& Scenes() const { return scenes_; }
   const std::vector<Frame>& Frames() const { return frames_; }

@@ -4,6 +4,7 @@
 
 #include "null_fixture.h"
 #include "platform/d3d9/device_defaults.h"
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/shader_blob.h"
 
 namespace {
@@ -74,6 +75,19 @@ TEST_F(NullDeviceMade, EveryCallIsLoggedWithItsArguments) {
   EXPECT_EQ(QvNull().CountCalls("Present"), 1);
   QvNull().ClearCalls();
   EXPECT_TRUE(QvNull().Calls().empty());
+}
+
+// The null device hands nothing to a driver: its Present reports a frame of no work, not
+// what a device before it counted.
+TEST_F(NullDeviceMade, PresentReportsAFrameOfNoDriverWork) {
+  QvNoteFrameDeviceCounts({4, 3, 2, 1, 9, 8, 7});  // a frame of another device
+  ASSERT_NE(QvLastFrameDeviceCounts(), QvDeviceCounts{});
+  const float vertices[9] = {};
+  device->BeginScene();
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 12), D3D_OK);
+  device->EndScene();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(QvLastFrameDeviceCounts(), QvDeviceCounts{});
 }
 
 TEST_F(NullDeviceMade, EveryCallKeepsItsArgumentsTyped) {

@@ -111,3 +111,33 @@ TEST(TimingReport, StartingAgainGivesTheNextRunItsOwnTableInTheSameRoom) {
   EXPECT_NE(text.find("last frame at 32 ms"), std::string::npos) << text;
   EXPECT_NE(text.find("programs built during playback: 1\n"), std::string::npos) << text;
 }
+
+// Beside the times, each scene's average frame's work as the device counted it: a scene
+// whose frames draw twice as much shows twice the figures, on any machine.
+TEST(TimingReport, EachScenesAverageFrameWorkIsPrintedBesideItsTimes) {
+  TzelTimingReport report;
+  const QvDeviceCounts light{1, 2, 3, 1, 10, 4, 5}, heavy{3, 6, 9, 3, 30, 12, 15};
+  report.FrameDrawn(0, 16, 0, 16, light);
+  report.FrameDrawn(16, 16, 0, 16, heavy);  // the scene's mean: twice light
+  report.SceneInstalled();
+  for (uint32_t t : {32u, 48u, 64u}) report.FrameDrawn(t, 16, 0, 16, heavy);
+  report.SceneInstalled();
+  report.FrameDrawn(80, 16, 0, 16);  // a frame the device counted nothing for (the null device)
+
+  ASSERT_EQ(report.Scenes().size(), 3u);
+  EXPECT_EQ(report.Scenes()[1].work.draws, 45u);
+  const std::string text = Printed(report);
+  // scene, program switches, texture / buffer / target binds, uniforms, state, draws
+  EXPECT_NE(text.find("timing: scene  per frame: programs  textures  buffers  targets  uniforms  states   draws\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("timing:     1                  2.0       4.0      6.0      2.0      20.0     8.0    10.0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("timing:     2                  3.0       6.0      9.0      3.0      30.0    12.0    15.0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("timing:     3                  0.0       0.0      0.0      0.0       0.0     0.0     0.0\n"),
+            std::string::npos)
+      << text;
+}

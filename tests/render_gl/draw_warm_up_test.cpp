@@ -15,8 +15,8 @@
 
 #include "platform/d3d9/gl/gl_draw_state.h"
 #include "platform/d3d9/program_warm_up.h"
-#include "test_scene.h"
 #include "test_env.h"
+#include "test_scene.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ std::string RecordList(UINT width, UINT height) {
   d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
   d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-  const RhwTexVertex quad[4] = {{0, 0, 0.5f, 1, 0, 0}, {9, 0, 0.5f, 1, 3, 0}, {0, 9, 0.5f, 1, 0, 3}, {9, 9, 0.5f, 1, 3, 3}};
+  const RhwTexVertex quad[4] = {
+      {0, 0, 0.5f, 1, 0, 0}, {9, 0, 0.5f, 1, 3, 0}, {0, 9, 0.5f, 1, 0, 3}, {9, 9, 0.5f, 1, 3, 3}};
   d->SetFVF(kRhwTexFvf);
   d->SetTexture(0, alpha);
   d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwTexVertex));
@@ -125,9 +126,9 @@ Warmed WarmUp(IDirect3DDevice9* d, const std::string& list) {
 // Every piece of Direct3D state a scene can read back.
 struct DeviceStateCopy {
   DWORD rs[D3DRS_COUNT] = {};
-  DWORD tss[QV_MAX_TEXTURE_STAGES][D3DTSS_COUNT] = {};
-  DWORD samp[QV_MAX_TEXTURE_STAGES][D3DSAMP_COUNT] = {};
-  IDirect3DBaseTexture9* textures[QV_MAX_TEXTURE_STAGES] = {};
+  DWORD tss[QvMaxTextureStages][D3DTSS_COUNT] = {};
+  DWORD samp[QvMaxTextureStages][D3DSAMP_COUNT] = {};
+  IDirect3DBaseTexture9* textures[QvMaxTextureStages] = {};
   IDirect3DSurface9* target = nullptr;
   IDirect3DVertexBuffer9* stream = nullptr;
   UINT offset = 0, stride = 0;
@@ -138,8 +139,9 @@ struct DeviceStateCopy {
 
   explicit DeviceStateCopy(IDirect3DDevice9* d) {
     for (DWORD i = 0; i < D3DRS_COUNT; ++i) d->GetRenderState(static_cast<D3DRENDERSTATETYPE>(i), &rs[i]);
-    for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
-      for (DWORD i = 0; i < D3DTSS_COUNT; ++i) d->GetTextureStageState(s, static_cast<D3DTEXTURESTAGESTATETYPE>(i), &tss[s][i]);
+    for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
+      for (DWORD i = 0; i < D3DTSS_COUNT; ++i)
+        d->GetTextureStageState(s, static_cast<D3DTEXTURESTAGESTATETYPE>(i), &tss[s][i]);
       for (DWORD i = 0; i < D3DSAMP_COUNT; ++i) d->GetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(i), &samp[s][i]);
       d->GetTexture(s, &textures[s]);
       if (textures[s] != nullptr) textures[s]->Release();  // only the pointer is compared
@@ -160,9 +162,10 @@ struct DeviceStateCopy {
 
 void ExpectSameState(const DeviceStateCopy& a, const DeviceStateCopy& b) {
   for (DWORD i = 0; i < D3DRS_COUNT; ++i) EXPECT_EQ(a.rs[i], b.rs[i]) << "render state " << i;
-  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+  for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
     for (DWORD i = 0; i < D3DTSS_COUNT; ++i) EXPECT_EQ(a.tss[s][i], b.tss[s][i]) << "stage " << s << " state " << i;
-    for (DWORD i = 0; i < D3DSAMP_COUNT; ++i) EXPECT_EQ(a.samp[s][i], b.samp[s][i]) << "sampler " << s << " state " << i;
+    for (DWORD i = 0; i < D3DSAMP_COUNT; ++i)
+      EXPECT_EQ(a.samp[s][i], b.samp[s][i]) << "sampler " << s << " state " << i;
     EXPECT_EQ(a.textures[s], b.textures[s]) << "texture of stage " << s;
   }
   EXPECT_EQ(a.target, b.target);
@@ -193,8 +196,8 @@ class DrawWarmUpTest : public DeviceTest {
 // set again, so anything the warm-up leaves bound or enabled shows in the picture.
 TEST_F(DrawWarmUpTest, TheNextDrawAfterTheWarmUpGivesTheSamePictureAndNoStateChanged) {
   IDirect3DTexture9* texture = MakeTexture(device_, 4, 4, D3DFMT_A8R8G8B8, 1);
-  const RhwTexVertex quad[4] = {{4, 4, 0, 1, -0.5f, -0.5f}, {40, 4, 0, 1, 2, -0.5f}, {4, 30, 0, 1, -0.5f, 2},
-                                {40, 30, 0, 1, 2, 2}};
+  const RhwTexVertex quad[4] = {
+      {4, 4, 0, 1, -0.5f, -0.5f}, {40, 4, 0, 1, 2, -0.5f}, {4, 30, 0, 1, -0.5f, 2}, {40, 30, 0, 1, 2, 2}};
   IDirect3DVertexBuffer9* vb = nullptr;
   ASSERT_EQ(device_->CreateVertexBuffer(sizeof quad, 0, kRhwTexFvf, D3DPOOL_DEFAULT, &vb, nullptr), D3D_OK);
   void* bits = nullptr;

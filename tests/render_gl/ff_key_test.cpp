@@ -10,14 +10,14 @@ namespace {
 
 struct State {
   DWORD rs[D3DRS_COUNT];
-  DWORD tss[QV_MAX_TEXTURE_STAGES][D3DTSS_COUNT];
-  QvTexKind bound[QV_MAX_TEXTURE_STAGES] = {};
+  DWORD tss[QvMaxTextureStages][D3DTSS_COUNT];
+  QvTexKind bound[QvMaxTextureStages] = {};
   DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
   D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLELIST;
   uint32_t ps = 0;
   State() {
     for (DWORD i = 0; i < D3DRS_COUNT; ++i) rs[i] = QvDefaultRenderState(i, true);
-    for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s)
+    for (DWORD s = 0; s < QvMaxTextureStages; ++s)
       for (DWORD t = 0; t < D3DTSS_COUNT; ++t) tss[s][t] = QvDefaultTextureStageState(s, t);
   }
   QvFFKey Key() const { return QvBuildFFKey({rs, tss, bound, fvf, primitive, 0, ps, 1}); }
@@ -90,11 +90,11 @@ TEST(FixedFunctionKey, StateThatShowsSplitsPrograms) {
 
 TEST(FixedFunctionKey, VertexColourIsTheDiffuseSourceOnlyWhenPresent) {
   State s;  // default DIFFUSEMATERIALSOURCE = COLOR1, but the format has no colour
-  EXPECT_EQ(s.Key().diffuseSrc, QV_SRC_MATERIAL);
+  EXPECT_EQ(s.Key().diffuseSrc, QvSourceMaterial);
   s.fvf |= D3DFVF_DIFFUSE;
-  EXPECT_EQ(s.Key().diffuseSrc, QV_SRC_DIFFUSE);
+  EXPECT_EQ(s.Key().diffuseSrc, QvSourceDiffuse);
   s.rs[D3DRS_COLORVERTEX] = FALSE;
-  EXPECT_EQ(s.Key().diffuseSrc, QV_SRC_MATERIAL);
+  EXPECT_EQ(s.Key().diffuseSrc, QvSourceMaterial);
 }
 
 TEST(FixedFunctionKey, APixelShaderKeepsTheVertexCoordinatesButNotTheStages) {

@@ -20,10 +20,11 @@ class EsDialect : public ::testing::Test {
 };
 
 std::vector<uint8_t> Upload(D3DFORMAT format, const std::vector<uint8_t>& texels) {
-  GlFormat gl;
+  QvGlFormat gl;
   EXPECT_TRUE(QvGlFormatOf(format, &gl));
   std::vector<uint8_t> scratch;
-  const auto* bytes = static_cast<const uint8_t*>(QvGlUploadBits(gl, texels.data(), texels.size() / gl.bytesPerPixel, &scratch));
+  const auto* bytes =
+      static_cast<const uint8_t*>(QvGlUploadBits(gl, texels.data(), texels.size() / gl.bytesPerPixel, &scratch));
   return {bytes, bytes + texels.size()};
 }
 
@@ -35,7 +36,10 @@ TEST_F(EsDialect, TexelsGoUpInTheOrderEsReads) {
     std::vector<uint8_t> uploaded;  // as ES is given it
   };
   const Case cases[] = {
-      {"A8R8G8B8: B, G, R, A to R, G, B, A", D3DFMT_A8R8G8B8, {10, 20, 30, 40, 1, 2, 3, 4}, {30, 20, 10, 40, 3, 2, 1, 4}},
+      {"A8R8G8B8: B, G, R, A to R, G, B, A",
+       D3DFMT_A8R8G8B8,
+       {10, 20, 30, 40, 1, 2, 3, 4},
+       {30, 20, 10, 40, 3, 2, 1, 4}},
       {"X8R8G8B8: alpha reads 1", D3DFMT_X8R8G8B8, {10, 20, 30, 0, 1, 2, 3, 7}, {30, 20, 10, 255, 3, 2, 1, 255}},
       // 0x8000 | R 1 << 10 | G 2 << 5 | B 3 = 0x8443 -> R 1 << 11 | G 2 << 6 | B 3 << 1 | A 1 = 0x0887.
       {"A1R5G5B5: alpha moves to the bottom bit", D3DFMT_A1R5G5B5, {0x43, 0x84, 0xFF, 0x7F}, {0x87, 0x08, 0xFE, 0xFF}},
@@ -51,7 +55,7 @@ TEST_F(EsDialect, TexelsGoUpInTheOrderEsReads) {
 
 TEST(DesktopDialect, TexelsGoUpAsTheyAre) {
   ASSERT_FALSE(QvGlEs());
-  GlFormat gl;
+  QvGlFormat gl;
   ASSERT_TRUE(QvGlFormatOf(D3DFMT_A8R8G8B8, &gl));
   EXPECT_EQ(gl.uploadFormat, static_cast<GLenum>(GL_BGRA));
   const std::vector<uint8_t> texels = {10, 20, 30, 40};
@@ -69,7 +73,7 @@ TEST_F(EsDialect, ShadersReadColoursSwizzledAndSpritesFlipped) {
       << vertex;
   EXPECT_NE(vertex.find("in vec4 qv_SpecularBgra;\n#define qv_Specular (qv_SpecularBgra.bgra)\n"), std::string::npos)
       << vertex;
-  EXPECT_EQ(std::string(QvAttribBgraName(QV_ATTR_DIFFUSE)), "qv_DiffuseBgra");
+  EXPECT_EQ(std::string(QvAttribBgraName(QvAttribDiffuse)), "qv_DiffuseBgra");
   EXPECT_NE(QvUserVertexSource("void main() {}").find("#define qv_Diffuse (qv_DiffuseBgra.bgra)"), std::string::npos);
 
   k.pointSprite = true;

@@ -15,8 +15,8 @@ namespace {
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -39,31 +39,31 @@ TEST(FormPicture, HostileFilesAreRefusedWithTheDecodersReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    qvui::TPicture picture;
+    QvPicture picture;
     std::string reason;
-    EXPECT_FALSE(qvui::LoadPicture(WriteFile(c.name, c.bytes), picture, &reason));
+    EXPECT_FALSE(QvLoadPicture(WriteFile(c.name, c.bytes), picture, &reason));
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
     EXPECT_TRUE(picture.Rgba.empty());
     EXPECT_EQ(picture.Width, 0);
   }
-  qvui::TPicture picture;
+  QvPicture picture;
   std::string reason;
-  EXPECT_FALSE(qvui::LoadPicture(testing::TempDir() + "/no-such-picture.png", picture, &reason));
+  EXPECT_FALSE(QvLoadPicture(testing::TempDir() + "/no-such-picture.png", picture, &reason));
   EXPECT_EQ(reason, "the file cannot be opened");
 }
 
 TEST(FormPicture, SavedPictureLoadsWithItsPixels) {
-  qvui::TPicture saved;
+  QvPicture saved;
   saved.Width = 3;
   saved.Height = 2;
   for (int i = 0; i < saved.Width * saved.Height; ++i)
     saved.Rgba.insert(saved.Rgba.end(), {static_cast<uint8_t>(40 * i), static_cast<uint8_t>(255 - 30 * i), 7,
-                                          static_cast<uint8_t>(i == 4 ? 0 : 255)});
+                                         static_cast<uint8_t>(i == 4 ? 0 : 255)});
   const std::string path = (std::filesystem::path(testing::TempDir()) / "form-picture.png").string();
-  ASSERT_TRUE(qvui::SavePng(path, saved));
-  qvui::TPicture loaded;
+  ASSERT_TRUE(QvSavePng(path, saved));
+  QvPicture loaded;
   std::string reason;
-  ASSERT_TRUE(qvui::LoadPicture(path, loaded, &reason)) << reason;
+  ASSERT_TRUE(QvLoadPicture(path, loaded, &reason)) << reason;
   EXPECT_EQ(loaded.Width, 3);
   EXPECT_EQ(loaded.Height, 2);
   EXPECT_EQ(loaded.Rgba, saved.Rgba);

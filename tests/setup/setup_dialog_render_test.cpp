@@ -12,8 +12,6 @@
 
 namespace {
 
-using qvui::TModalResult;
-
 SDL_Event KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
@@ -42,9 +40,9 @@ SDL_Event Mouse(Uint32 type, int x, int y) {
 }
 
 // Shows the form; at each listed frame pushes the events given for it.
-TModalResult ShowWithScript(qvui::TForm& form, std::vector<std::pair<int, std::vector<SDL_Event>>> script,
-                            int giveUpAfter = 200) {
-  qvui::SetFrameHook([&](int frame) {
+QvModalResult ShowWithScript(QvForm& form, std::vector<std::pair<int, std::vector<SDL_Event>>> script,
+                             int giveUpAfter = 200) {
+  QvSetFrameHook([&](int frame) {
     for (auto& [at, events] : script)
       if (at == frame)
         for (SDL_Event& event : events) SDL_PushEvent(&event);
@@ -54,8 +52,8 @@ TModalResult ShowWithScript(qvui::TForm& form, std::vector<std::pair<int, std::v
       SDL_PushEvent(&quit);
     }
   });
-  const TModalResult result = qvui::ShowModal(form);
-  qvui::SetFrameHook(nullptr);
+  const QvModalResult result = QvShowModal(form);
+  QvSetFrameHook(nullptr);
   return result;
 }
 
@@ -63,13 +61,13 @@ TEST(SetupDialog, KeysCloseTheDialogWithTheirResult) {
   const struct {
     const char* what;
     std::vector<SDL_Event> keys;
-    TModalResult result;
+    QvModalResult result;
   } cases[] = {
-      {"Enter presses Eat", {KeyDown(SDLK_RETURN)}, TModalResult::Ok},
-      {"Escape cancels", {KeyDown(SDLK_ESCAPE)}, TModalResult::Cancel},
-      {"Alt+N", {KeyDown(SDLK_n, KMOD_LALT)}, TModalResult::Cancel},
-      {"Alt+E", {KeyDown(SDLK_e, KMOD_LALT)}, TModalResult::Ok},
-      {"Tab then Enter presses No thanx", {KeyDown(SDLK_TAB), KeyDown(SDLK_RETURN)}, TModalResult::Cancel},
+      {"Enter presses Eat", {KeyDown(SDLK_RETURN)}, QvModalResult::Ok},
+      {"Escape cancels", {KeyDown(SDLK_ESCAPE)}, QvModalResult::Cancel},
+      {"Alt+N", {KeyDown(SDLK_n, KMOD_LALT)}, QvModalResult::Cancel},
+      {"Alt+E", {KeyDown(SDLK_e, KMOD_LALT)}, QvModalResult::Ok},
+      {"Tab then Enter presses No thanx", {KeyDown(SDLK_TAB), KeyDown(SDLK_RETURN)}, QvModalResult::Cancel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,21 +81,20 @@ TEST(SetupDialog, ClosingTheWindowCancels) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
-  EXPECT_EQ(ShowWithScript(form, {{3, {close}}}), TModalResult::Cancel);
+  EXPECT_EQ(ShowWithScript(form, {{3, {close}}}), QvModalResult::Cancel);
 }
 
 TEST(SetupDialog, ClicksTickBoxesAndPressButtons) {
   TfrmSetup form("");
   const int boxX = form.chbFullScreen.Left + 30, boxY = form.chbFullScreen.Top + 8;
   const int goX = form.btnGo.Left + 20, goY = form.btnGo.Top + 10;
-  const TModalResult result = ShowWithScript(
-      form, {{2, {Mouse(SDL_MOUSEMOTION, boxX, boxY)}},
-             {3, {Mouse(SDL_MOUSEBUTTONDOWN, boxX, boxY)}},
-             {4, {Mouse(SDL_MOUSEBUTTONUP, boxX, boxY)}},
-             {6, {Mouse(SDL_MOUSEMOTION, goX, goY)}},
-             {7, {Mouse(SDL_MOUSEBUTTONDOWN, goX, goY)}},
-             {8, {Mouse(SDL_MOUSEBUTTONUP, goX, goY)}}});
-  EXPECT_EQ(result, TModalResult::Ok);
+  const QvModalResult result = ShowWithScript(form, {{2, {Mouse(SDL_MOUSEMOTION, boxX, boxY)}},
+                                                     {3, {Mouse(SDL_MOUSEBUTTONDOWN, boxX, boxY)}},
+                                                     {4, {Mouse(SDL_MOUSEBUTTONUP, boxX, boxY)}},
+                                                     {6, {Mouse(SDL_MOUSEMOTION, goX, goY)}},
+                                                     {7, {Mouse(SDL_MOUSEBUTTONDOWN, goX, goY)}},
+                                                     {8, {Mouse(SDL_MOUSEBUTTONUP, goX, goY)}}});
+  EXPECT_EQ(result, QvModalResult::Ok);
   EXPECT_FALSE(form.chbFullScreen.Checked);
   EXPECT_TRUE(form.chbVSync.Checked);
 }
@@ -119,17 +116,17 @@ TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
   form.imgBackground.PicturePath = "";  // the plain gradient, whatever the build made
   const std::string shot = (std::filesystem::path(testing::TempDir()) / "setup-dialog.png").string();
   std::filesystem::remove(shot);
-  qvui::SetFrameHook([&](int frame) {
-    if (frame == 3) qvui::RequestScreenshot(shot);
+  QvSetFrameHook([&](int frame) {
+    if (frame == 3) QvRequestScreenshot(shot);
     if (frame == 5) {
       SDL_Event key = KeyDown(SDLK_ESCAPE);
       SDL_PushEvent(&key);
     }
   });
-  qvui::ShowModal(form);
-  qvui::SetFrameHook(nullptr);
-  qvui::TPicture picture;
-  ASSERT_TRUE(qvui::LoadPicture(shot, picture));
+  QvShowModal(form);
+  QvSetFrameHook(nullptr);
+  QvPicture picture;
+  ASSERT_TRUE(QvLoadPicture(shot, picture));
   ASSERT_EQ(picture.Width, 398);
   ASSERT_EQ(picture.Height, 197);
   auto pixel = [&](int x, int y) {
@@ -150,7 +147,7 @@ TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
   EXPECT_GT(dark, 10);
   // The flash warning beside its box: amber letters on the dark gradient, all inside its
   // place (so clear of the hint and the bar in the corner).
-  const qvui::TLabel& warning = form.lblFlashWarning;
+  const QvLabel& warning = form.lblFlashWarning;
   EXPECT_EQ(warning.Caption, "Warning: 12 flashes/s");
   auto amber = [&](int x, int y) {
     const auto p = pixel(x, y);
@@ -160,8 +157,8 @@ TEST(SetupDialog, AFrameShowsTheBackgroundAndTheWhiteBoxes) {
   for (int y = 0; y < picture.Height; ++y)
     for (int x = 0; x < picture.Width; ++x) {
       if (!amber(x, y)) continue;
-      const bool in = x >= warning.Left && x < warning.Left + warning.Width && y >= warning.Top &&
-                      y < warning.Top + warning.Height;
+      const bool in =
+          x >= warning.Left && x < warning.Left + warning.Width && y >= warning.Top && y < warning.Top + warning.Height;
       (in ? inside : outside) += 1;
     }
   EXPECT_GT(inside, 60) << "the warning is not drawn, or not amber";
@@ -184,11 +181,11 @@ TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
   // from its second frame), the late one once it has rested 800 ms; the hint waits 500 ms.
   // When those two frames took too long (a loaded machine), the mouse leaves the box and
   // comes back for another early picture: no outcome depends on how fast frames are.
-  int restFrame = -1;        // the frame whose events bring the mouse to the box
-  Uint32 restTicks = 0;      // before that frame's events
-  Uint32 earlyChecked = 0;   // after the early picture was drawn
+  int restFrame = -1;       // the frame whose events bring the mouse to the box
+  Uint32 restTicks = 0;     // before that frame's events
+  Uint32 earlyChecked = 0;  // after the early picture was drawn
   bool earlyShot = false, lateShot = false;
-  qvui::SetFrameHook([&](int frame) {
+  QvSetFrameHook([&](int frame) {
     SDL_Delay(10);  // keeps the waits below from spinning; nothing depends on its length
     if (frame < 2) return;
     if (!earlyShot) {
@@ -198,7 +195,7 @@ TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
         restFrame = frame;
         restTicks = SDL_GetTicks();
       } else if (frame == restFrame + 2) {
-        qvui::RequestScreenshot(early);
+        QvRequestScreenshot(early);
       } else if (frame == restFrame + 3) {
         earlyChecked = SDL_GetTicks();
         earlyShot = earlyChecked - restTicks < 450;
@@ -209,21 +206,21 @@ TEST(SetupDialog, RestingOnPostProcessShowsItsHintAfterAMoment) {
         }
       }
     } else if (!lateShot && SDL_GetTicks() - earlyChecked > 800) {
-      qvui::RequestScreenshot(late);
+      QvRequestScreenshot(late);
       lateShot = true;
     } else if (lateShot) {
       SDL_Event key = KeyDown(SDLK_ESCAPE);
       SDL_PushEvent(&key);
     }
   });
-  qvui::ShowModal(form);
-  qvui::SetFrameHook(nullptr);
+  QvShowModal(form);
+  QvSetFrameHook(nullptr);
 
   // The hint box is light and lies below the mouse, right of the buttons, where the gradient
   // has no light pixels.
   auto lightBelowTheBox = [&](const std::string& path) {
-    qvui::TPicture picture;
-    EXPECT_TRUE(qvui::LoadPicture(path, picture)) << path;
+    QvPicture picture;
+    EXPECT_TRUE(QvLoadPicture(path, picture)) << path;
     int light = 0;
     for (int py = form.chbPostProcess.Top + form.chbPostProcess.Height + 2; py < picture.Height; ++py)
       for (int px = form.btnExit.Left + form.btnExit.Width + 5; px < picture.Width; ++px) {

@@ -36,7 +36,9 @@ void Update(uint32_t) {
 }
 void Render(uint32_t) {}
 
-D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh) { return D3DDISPLAYMODE{width, height, refresh, D3DFMT_X8R8G8B8}; }
+D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh) {
+  return D3DDISPLAYMODE{width, height, refresh, D3DFMT_X8R8G8B8};
+}
 
 class SetupEntryTest : public NullDeviceTest {
  protected:
@@ -53,12 +55,12 @@ class SetupEntryTest : public NullDeviceTest {
     FullScreen = VSync = PostProcess = false;
   }
   void TearDown() override {
-    qvui::SetShowModalHook(nullptr);
+    QvSetShowModalHook(nullptr);
     NullDeviceTest::TearDown();
   }
 
-  int Run(qvui::TModalResult result, std::function<void(TfrmSetup&)> answer) {
-    qvui::SetShowModalHook([=](qvui::TForm& form) {
+  int Run(QvModalResult result, std::function<void(TfrmSetup&)> answer) {
+    QvSetShowModalHook([=](QvForm& form) {
       if (answer) answer(static_cast<TfrmSetup&>(form));
       return result;
     });
@@ -72,7 +74,7 @@ class SetupEntryTest : public NullDeviceTest {
 };
 
 TEST_F(SetupEntryTest, CancelEndsWithZeroAndMakesNoEngine) {
-  EXPECT_EQ(Run(qvui::TModalResult::Cancel, [](TfrmSetup& form) { form.chbFullScreen.Checked = false; }), 0);
+  EXPECT_EQ(Run(QvModalResult::Cancel, [](TfrmSetup& form) { form.chbFullScreen.Checked = false; }), 0);
   EXPECT_EQ(loads, 0);
   EXPECT_FALSE(started.has_value());
   EXPECT_EQ(Engine, nullptr);
@@ -99,7 +101,7 @@ TEST_F(SetupEntryTest, OkStartsTheDemoInTheChosenMode) {
     SCOPED_TRACE(c.what);
     QvNull().ClearCalls();
     started.reset();
-    EXPECT_EQ(Run(qvui::TModalResult::Ok,
+    EXPECT_EQ(Run(QvModalResult::Ok,
                   [&](TfrmSetup& form) {
                     if (c.item >= 0) form.cmbResolution.ItemIndex = c.item;
                     form.chbFullScreen.Checked = c.fullScreen;

@@ -47,7 +47,7 @@ class SetupTest : public testing::Test {
       boxes.push_back(box);
       return IDOK;
     });
-    qvui::SetShowModalHook([this](qvui::TForm& form) {
+    QvSetShowModalHook([this](QvForm& form) {
       ++dialogs;
       auto& setup = static_cast<TfrmSetup&>(form);
       shownPostProcess = setup.chbPostProcess;
@@ -63,7 +63,7 @@ class SetupTest : public testing::Test {
     SetOptions({0, 0, 0, false, false, false});
   }
   void TearDown() override {
-    qvui::SetShowModalHook(nullptr);
+    QvSetShowModalHook(nullptr);
     QvSetMessageBoxHook(nullptr);
     EXPECT_EQ(QvNull().Live(QvNullKind::Direct3D), 0) << "a Direct3D object was not released";
     EXPECT_EQ(QvNull().ExtraReleases(), 0);
@@ -72,17 +72,18 @@ class SetupTest : public testing::Test {
   std::vector<QvMessageBoxRecord> boxes;
   int dialogs = 0;
   QvSettings settings;  // what RunSetup is given: the words of the command line
-  qvui::TModalResult result = qvui::TModalResult::Ok;
+  QvModalResult result = QvModalResult::Ok;
   std::function<void(TfrmSetup&)> answer;
-  qvui::TCheckBox shownPostProcess;
+  QvCheckBox shownPostProcess;
   std::vector<std::string> shownItems;
   int shownIndex = -2;
 };
 
 TEST_F(SetupTest, ModesOf640AndWiderAreOfferedWithTheirRefreshRate) {
-  QvNull().adapters[0].modes = {Mode(320, 200, 70),  Mode(639, 480, 60),  Mode(640, 480, 60),
-                                Mode(800, 600, 85, D3DFMT_R5G6B5), Mode(1280, 1024, 75), Mode(1920, 1080, 144)};
-  qvui::TComboBox box;
+  QvNull().adapters[0].modes = {Mode(320, 200, 70),   Mode(639, 480, 60),
+                                Mode(640, 480, 60),   Mode(800, 600, 85, D3DFMT_R5G6B5),
+                                Mode(1280, 1024, 75), Mode(1920, 1080, 144)};
+  QvComboBox box;
   box.Items = {"640x480", "800x600", "1024x768"};
   std::vector<TDisplayModeRecord> list;
   FillResolutions(box, list);
@@ -144,7 +145,7 @@ TEST_F(SetupTest, TheViewersChoicesBecomeTheOptions) {
 TEST_F(SetupTest, CancelLeavesTheOptionsUnchanged) {
   const Options before{1, 2, 3, false, true, false};
   SetOptions(before);
-  result = qvui::TModalResult::Cancel;
+  result = QvModalResult::Cancel;
   answer = [](TfrmSetup& form) { form.chbFullScreen.Checked = false; };
   EXPECT_FALSE(RunSetup(settings));
   Options after = CurrentOptions();
@@ -228,8 +229,8 @@ TEST_F(SetupTest, TheFormStartsOnTheGoButton) {
   EXPECT_EQ(form.ClientWidth, 398);
   EXPECT_EQ(form.ClientHeight, 197);
   EXPECT_EQ(form.ActiveControl, &form.btnGo);
-  EXPECT_EQ(form.btnGo.ModalResult, qvui::TModalResult::Ok);
-  EXPECT_EQ(form.btnExit.ModalResult, qvui::TModalResult::Cancel);
+  EXPECT_EQ(form.btnGo.ModalResult, QvModalResult::Ok);
+  EXPECT_EQ(form.btnExit.ModalResult, QvModalResult::Cancel);
   EXPECT_TRUE(form.chbFullScreen.Checked && form.chbVSync.Checked && form.chbPostProcess.Checked);
 }
 
@@ -251,19 +252,40 @@ TEST_F(SetupTest, CommandLineOptionsPresetTheDialogOrSkipIt) {
   ASSERT_NE(std::string(FlashWarningLine).find("--reduce-flashing"), std::string::npos);
   const Case cases[] = {
       {"nothing: the dialog's defaults", {}, 1, {800, 600, 60, true, true, true}, false, adapterItems},
-      {"an adapter mode is selected", {"--size=1024x768", "--windowed"}, 1, {1024, 768, 75, false, true, true},
-       false, adapterItems},
-      {"any other size is offered too", {"--size=1000x500"}, 1, {1000, 500, 0, true, true, true}, false,
+      {"an adapter mode is selected",
+       {"--size=1024x768", "--windowed"},
+       1,
+       {1024, 768, 75, false, true, true},
+       false,
+       adapterItems},
+      {"any other size is offered too",
+       {"--size=1000x500"},
+       1,
+       {1000, 500, 0, true, true, true},
+       false,
        {"640x480 60Hz", "800x600 60Hz", "1024x768 75Hz", "1000x500"}},
-      {"boxes", {"--vsync=off", "--postprocess=off", "--reduce-flashing"}, 1, {800, 600, 60, true, false, false},
-       true, adapterItems},
-      {"no dialog", {"--no-dialog", "--size=1024x768", "--fullscreen"}, 0, {1024, 768, 75, true, true, true}, false,
-       {}, true},
+      {"boxes",
+       {"--vsync=off", "--postprocess=off", "--reduce-flashing"},
+       1,
+       {800, 600, 60, true, false, false},
+       true,
+       adapterItems},
+      {"no dialog",
+       {"--no-dialog", "--size=1024x768", "--fullscreen"},
+       0,
+       {1024, 768, 75, true, true, true},
+       false,
+       {},
+       true},
       {"no dialog, the dialog's defaults", {"--no-dialog"}, 0, {800, 600, 60, true, true, true}, false, {}, true},
       {"no dialog, reduced", {"--no-dialog", "--reduce-flashing"}, 0, {800, 600, 60, true, true, true}, true, {}},
       {"DEBUG", {"DEBUG"}, 0, {800, 600, 0, false, false, true}, false, {}, true},
-      {"DEBUG with options", {"DEBUG", "--size=1280x720", "--reduce-flashing"}, 0,
-       {1280, 720, 0, false, false, true}, true, {}},
+      {"DEBUG with options",
+       {"DEBUG", "--size=1280x720", "--reduce-flashing"},
+       0,
+       {1280, 720, 0, false, false, true},
+       true,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

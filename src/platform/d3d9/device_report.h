@@ -1,5 +1,6 @@
 // What the render device tells the program about itself, without a graphics header:
-// driver errors it saw (with QV_GL_DEBUG) and the shader programs it built.
+// driver errors it saw (with QV_GL_DEBUG), the shader programs it built and the work each
+// frame handed the driver.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,27 @@ int QvExitStatusWithDeviceErrors(int result);
 // context or on the null device). A reload that frees everything it made leaves the same
 // counts behind every time.
 struct QvGlObjectCounts {
-  uint32_t textures = 0, buffers = 0, framebuffers = 0, renderbuffers = 0, vertexArrays = 0, samplers = 0,
-           programs = 0, shaders = 0;
+  uint32_t textures = 0, buffers = 0, framebuffers = 0, renderbuffers = 0, vertexArrays = 0, samplers = 0, programs = 0,
+           shaders = 0;
   bool operator==(const QvGlObjectCounts&) const = default;
 };
 QvGlObjectCounts QvLiveGlObjects();
+
+// The work a frame handed the driver, counted by the OpenGL device as its draws go out (plain
+// integers) and taken at each Present. Each count is of calls that reached the driver, not of
+// Direct3D calls: a state set again to the value it has sends nothing. A change that makes a
+// frame do twice the work shows here whatever the machine's speed.
+struct QvDeviceCounts {
+  uint32_t programSwitches = 0;  // another shader program made current
+  uint32_t textureBinds = 0;     // a texture bound to a unit
+  uint32_t bufferBinds = 0;      // a vertex array, vertex buffer or index buffer bound
+  uint32_t targetBinds = 0;      // a render target (framebuffer) bound for drawing
+  uint32_t uniformUploads = 0;   // one uniform value or array sent to a program
+  uint32_t stateSends = 0;       // one raster state call, or one sampler's parameters
+  uint32_t draws = 0;            // draw calls
+  bool operator==(const QvDeviceCounts&) const = default;
+};
+// The counts of the last frame that reached Present: all zero before the first, and after a
+// Present of the null device, which hands nothing to a driver.
+QvDeviceCounts QvLastFrameDeviceCounts();
+void QvNoteFrameDeviceCounts(const QvDeviceCounts& counts);

@@ -1,9 +1,7 @@
 #include "platform/ui/accelerator.h"
 
-namespace qvui {
-
-TAcceleratedCaption ParseAccelerator(const std::string& caption) {
-  TAcceleratedCaption out;
+QvAcceleratedCaption QvParseAccelerator(const std::string& caption) {
+  QvAcceleratedCaption out;
   for (size_t i = 0; i < caption.size(); ++i) {
     if (caption[i] != '&' || i + 1 >= caption.size()) {
       out.Text += caption[i];
@@ -18,5 +16,3 @@ TAcceleratedCaption ParseAccelerator(const std::string& caption) {
   }
   return out;
 }
-
-}  // namespace qvui

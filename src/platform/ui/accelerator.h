@@ -4,14 +4,10 @@
 
 #include <string>
 
-namespace qvui {
-
-struct TAcceleratedCaption {
-  std::string Text;      // the caption as drawn, marks removed
-  int Underlined = -1;   // byte index in Text of the underlined letter, -1 for none
-  char Key = 0;          // that letter in upper case (ASCII), 0 for none
+struct QvAcceleratedCaption {
+  std::string Text;     // the caption as drawn, marks removed
+  int Underlined = -1;  // byte index in Text of the underlined letter, -1 for none
+  char Key = 0;         // that letter in upper case (ASCII), 0 for none
 };
 
-TAcceleratedCaption ParseAccelerator(const std::string& caption);
-
-}  // namespace qvui
+QvAcceleratedCaption QvParseAccelerator(const std::string& caption);

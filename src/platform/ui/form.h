@@ -8,48 +8,46 @@
 #include <string>
 #include <vector>
 
-namespace qvui {
+enum class QvModalResult { None, Ok, Cancel };
 
-enum class TModalResult { None, Ok, Cancel };
+enum class QvControlKind { Image, Label, ComboBox, CheckBox, Button };
 
-enum class TControlKind { Image, Label, ComboBox, CheckBox, Button };
+struct QvControl {
+  explicit QvControl(QvControlKind kind) : Kind(kind) {}
+  virtual ~QvControl() = default;
 
-struct TControl {
-  explicit TControl(TControlKind kind) : Kind(kind) {}
-  virtual ~TControl() = default;
-
-  TControlKind Kind;
+  QvControlKind Kind;
   int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Enabled = true;
-  std::string Hint;       // shown while the mouse rests on the control
+  std::string Hint;  // shown while the mouse rests on the control
 };
 
 // A picture stretched over its rectangle, from a PNG/BMP/JPEG file; a missing or unreadable
 // file shows a plain vertical gradient from GradientTop to GradientBottom instead.
-struct TImage : TControl {
-  TImage() : TControl(TControlKind::Image) {}
+struct QvImageControl : QvControl {
+  QvImageControl() : QvControl(QvControlKind::Image) {}
   std::string PicturePath;
   uint32_t GradientTop = 0xFF3A6EA5, GradientBottom = 0xFF0B1F3A;  // 0xAARRGGBB
 };
 
-struct TLabel : TControl {
-  TLabel() : TControl(TControlKind::Label) {}
+struct QvLabel : QvControl {
+  QvLabel() : QvControl(QvControlKind::Label) {}
   std::string Caption;
   uint32_t FontColor = 0xFF000000;  // 0xAARRGGBB
   int FontHeight = -11;             // negative: character height in pixels, as fonts are given
   bool Bold = false, Italic = false;
   bool Transparent = true;
-  uint32_t Color = 0xFFF0F0F0;      // background when not transparent
+  uint32_t Color = 0xFFF0F0F0;  // background when not transparent
 };
 
-struct TComboBox : TControl {
-  TComboBox() : TControl(TControlKind::ComboBox) {}
+struct QvComboBox : QvControl {
+  QvComboBox() : QvControl(QvControlKind::ComboBox) {}
   std::vector<std::string> Items;
   int ItemIndex = -1;  // -1: nothing selected
 };
 
-struct TCheckBox : TControl {
-  TCheckBox() : TControl(TControlKind::CheckBox) {}
+struct QvCheckBox : QvControl {
+  QvCheckBox() : QvControl(QvControlKind::CheckBox) {}
   std::string Caption;
   bool Checked = false;
   uint32_t Color = 0xFFF0F0F0;  // background
@@ -57,41 +55,39 @@ struct TCheckBox : TControl {
 
 // "&" in the caption marks the accelerator: Alt + that letter presses the button, and the
 // letter is drawn underlined ("&&" is a plain "&").
-struct TButton : TControl {
-  TButton() : TControl(TControlKind::Button) {}
+struct QvButton : QvControl {
+  QvButton() : QvControl(QvControlKind::Button) {}
   std::string Caption;
-  TModalResult ModalResult = TModalResult::None;
+  QvModalResult ModalResult = QvModalResult::None;
 };
 
-class TForm {
+class QvForm {
  public:
-  virtual ~TForm() = default;
+  virtual ~QvForm() = default;
 
   std::string Caption;
   int ClientWidth = 0, ClientHeight = 0;
   int FontHeight = -11;
   // In drawing order; the form does not own them (they are usually its own members).
-  std::vector<TControl*> Controls;
+  std::vector<QvControl*> Controls;
   // The button that has the focus when the form opens; Enter presses the focused button
   // (this one while the focus is on a control that is not a button).
-  TButton* ActiveControl = nullptr;
+  QvButton* ActiveControl = nullptr;
 };
 
 // Shows the form modally and returns how it was closed: a button's result, Cancel for
 // Escape or the window's close box, Cancel when no window can be opened (the reason goes to
 // stderr). Check boxes and drop-down lists hold the viewer's choices afterwards.
-TModalResult ShowModal(TForm& form);
+QvModalResult QvShowModal(QvForm& form);
 
 // --- Tests and screenshots
 
-// While set, ShowModal calls the hook instead of opening a window (tests of the dialog's
+// While set, QvShowModal calls the hook instead of opening a window (tests of the dialog's
 // logic: the hook reads and changes the controls and returns the result).
-void SetShowModalHook(std::function<TModalResult(TForm&)> hook);
+void QvSetShowModalHook(std::function<QvModalResult(QvForm&)> hook);
 
 // While set, called once per shown frame (counting from 0) before its input is read; it
 // may push SDL events and ask for a screenshot. Used by rendering tests.
-void SetFrameHook(std::function<void(int frame)> hook);
+void QvSetFrameHook(std::function<void(int frame)> hook);
 // Saves the next shown frame as a PNG file.
-void RequestScreenshot(const std::string& pngPath);
-
-}  // namespace qvui
+void QvRequestScreenshot(const std::string& pngPath);

@@ -1,18 +1,14 @@
-// ShowModal's dispatch between the test hook and the real window.
+// QvShowModal's dispatch between the test hook and the real window.
 #include "platform/ui/form.h"
 #include "platform/ui/form_window.h"
 
-namespace qvui {
-
 namespace {
-std::function<TModalResult(TForm&)> g_showModalHook;
+std::function<QvModalResult(QvForm&)> g_showModalHook;
 }  // namespace
 
-void SetShowModalHook(std::function<TModalResult(TForm&)> hook) { g_showModalHook = std::move(hook); }
+void QvSetShowModalHook(std::function<QvModalResult(QvForm&)> hook) { g_showModalHook = std::move(hook); }
 
-TModalResult ShowModal(TForm& form) {
+QvModalResult QvShowModal(QvForm& form) {
   if (g_showModalHook) return g_showModalHook(form);
-  return ShowFormWindow(form);
+  return QvShowFormWindow(form);
 }
-
-}  // namespace qvui

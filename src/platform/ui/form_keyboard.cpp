@@ -4,23 +4,21 @@
 
 #include "platform/ui/accelerator.h"
 
-namespace qvui {
-
-TFormKeyboard::TFormKeyboard(TForm& form) : form_(form) {
+QvFormKeyboard::QvFormKeyboard(QvForm& form) : form_(form) {
   if (form.ActiveControl != nullptr && TakesFocus(*form.ActiveControl)) focused_ = form.ActiveControl;
   else Step(+1);
 }
 
-bool TFormKeyboard::TakesFocus(const TControl& control) {
-  return control.Enabled && (control.Kind == TControlKind::ComboBox || control.Kind == TControlKind::CheckBox ||
-                             control.Kind == TControlKind::Button);
+bool QvFormKeyboard::TakesFocus(const QvControl& control) {
+  return control.Enabled && (control.Kind == QvControlKind::ComboBox || control.Kind == QvControlKind::CheckBox ||
+                             control.Kind == QvControlKind::Button);
 }
 
-void TFormKeyboard::Focus(TControl* control) {
+void QvFormKeyboard::Focus(QvControl* control) {
   if (control != nullptr && TakesFocus(*control)) focused_ = control;
 }
 
-void TFormKeyboard::Step(int direction) {
+void QvFormKeyboard::Step(int direction) {
   const auto& controls = form_.Controls;
   const int count = static_cast<int>(controls.size());
   if (count == 0) return;
@@ -35,38 +33,38 @@ void TFormKeyboard::Step(int direction) {
   }
 }
 
-TModalResult TFormKeyboard::Press(TKey key, char letter) {
+QvModalResult QvFormKeyboard::Press(QvFormKey key, char letter) {
   switch (key) {
-    case TKey::Tab: Step(+1); break;
-    case TKey::ShiftTab: Step(-1); break;
-    case TKey::Escape: return TModalResult::Cancel;
-    case TKey::Enter:
-      if (focused_ != nullptr && focused_->Kind == TControlKind::Button)
-        return static_cast<TButton*>(focused_)->ModalResult;
+    case QvFormKey::Tab: Step(+1); break;
+    case QvFormKey::ShiftTab: Step(-1); break;
+    case QvFormKey::Escape: return QvModalResult::Cancel;
+    case QvFormKey::Enter:
+      if (focused_ != nullptr && focused_->Kind == QvControlKind::Button)
+        return static_cast<QvButton*>(focused_)->ModalResult;
       if (form_.ActiveControl != nullptr && form_.ActiveControl->Enabled) return form_.ActiveControl->ModalResult;
       break;
-    case TKey::Space:
+    case QvFormKey::Space:
       if (focused_ == nullptr) break;
-      if (focused_->Kind == TControlKind::Button) return static_cast<TButton*>(focused_)->ModalResult;
-      if (focused_->Kind == TControlKind::CheckBox) {
-        auto* box = static_cast<TCheckBox*>(focused_);
+      if (focused_->Kind == QvControlKind::Button) return static_cast<QvButton*>(focused_)->ModalResult;
+      if (focused_->Kind == QvControlKind::CheckBox) {
+        auto* box = static_cast<QvCheckBox*>(focused_);
         box->Checked = !box->Checked;
       }
       break;
-    case TKey::Up:
-    case TKey::Down:
-      if (focused_ != nullptr && focused_->Kind == TControlKind::ComboBox) {
-        auto* combo = static_cast<TComboBox*>(focused_);
+    case QvFormKey::Up:
+    case QvFormKey::Down:
+      if (focused_ != nullptr && focused_->Kind == QvControlKind::ComboBox) {
+        auto* combo = static_cast<QvComboBox*>(focused_);
         const int last = static_cast<int>(combo->Items.size()) - 1;
-        if (last >= 0) combo->ItemIndex = std::clamp(combo->ItemIndex + (key == TKey::Down ? 1 : -1), 0, last);
+        if (last >= 0) combo->ItemIndex = std::clamp(combo->ItemIndex + (key == QvFormKey::Down ? 1 : -1), 0, last);
       }
       break;
-    case TKey::AltLetter: {
+    case QvFormKey::AltLetter: {
       const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
-      for (TControl* control : form_.Controls) {
-        if (control->Kind != TControlKind::Button || !control->Enabled) continue;
-        auto* button = static_cast<TButton*>(control);
-        if (ParseAccelerator(button->Caption).Key == upper) {
+      for (QvControl* control : form_.Controls) {
+        if (control->Kind != QvControlKind::Button || !control->Enabled) continue;
+        auto* button = static_cast<QvButton*>(control);
+        if (QvParseAccelerator(button->Caption).Key == upper) {
           focused_ = button;
           return button->ModalResult;
         }
@@ -74,7 +72,5 @@ TModalResult TFormKeyboard::Press(TKey key, char letter) {
       break;
     }
   }
-  return TModalResult::None;
+  return QvModalResult::None;
 }
-
-}  // namespace qvui

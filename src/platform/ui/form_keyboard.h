@@ -7,27 +7,23 @@
 
 #include "platform/ui/form.h"
 
-namespace qvui {
+enum class QvFormKey { Tab, ShiftTab, Enter, Space, Escape, Up, Down, AltLetter };
 
-enum class TKey { Tab, ShiftTab, Enter, Space, Escape, Up, Down, AltLetter };
-
-class TFormKeyboard {
+class QvFormKeyboard {
  public:
-  explicit TFormKeyboard(TForm& form);
+  explicit QvFormKeyboard(QvForm& form);
 
-  TControl* Focused() const { return focused_; }
+  QvControl* Focused() const { return focused_; }
   // Focus moves to a control when it is clicked; controls that take no focus are ignored.
-  void Focus(TControl* control);
+  void Focus(QvControl* control);
   // Returns the result the key closes the form with, None when the form stays open.
-  TModalResult Press(TKey key, char letter = 0);
+  QvModalResult Press(QvFormKey key, char letter = 0);
 
-  static bool TakesFocus(const TControl& control);
+  static bool TakesFocus(const QvControl& control);
 
  private:
   void Step(int direction);
 
-  TForm& form_;
-  TControl* focused_ = nullptr;
+  QvForm& form_;
+  QvControl* focused_ = nullptr;
 };
-
-}  // namespace qvui

@@ -17,15 +17,13 @@
 #include "platform/win32/printable_text.h"
 #include "platform/win32/program_name.h"
 
-namespace qvui {
-
 namespace {
 
 std::function<void(int)> g_frameHook;
 std::string g_screenshotPath;
 
 // The few GL entry points the window needs beyond what ImGui's renderer loads for itself.
-struct TGl {
+struct GlCalls {
   void(APIENTRY* GenTextures)(GLsizei, GLuint*);
   void(APIENTRY* DeleteTextures)(GLsizei, const GLuint*);
   void(APIENTRY* BindTexture)(GLenum, GLuint);
@@ -50,7 +48,7 @@ struct TGl {
   }
 };
 
-GLuint MakeTexture(const TGl& gl, const TPicture& picture) {
+GLuint MakeTexture(const GlCalls& gl, const QvPicture& picture) {
   GLuint texture = 0;
   gl.GenTextures(1, &texture);
   gl.BindTexture(GL_TEXTURE_2D, texture);
@@ -64,8 +62,8 @@ GLuint MakeTexture(const TGl& gl, const TPicture& picture) {
   return texture;
 }
 
-void SaveFrame(const TGl& gl, int width, int height, const std::string& path) {
-  TPicture frame;
+void SaveFrame(const GlCalls& gl, int width, int height, const std::string& path) {
+  QvPicture frame;
   frame.Width = width;
   frame.Height = height;
   frame.Rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -74,10 +72,11 @@ void SaveFrame(const TGl& gl, int width, int height, const std::string& path) {
   // GL reads bottom row first.
   const size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(frame.Rgba.begin() + static_cast<long>(y * row), frame.Rgba.begin() + static_cast<long>((y + 1) * row),
+    std::swap_ranges(frame.Rgba.begin() + static_cast<long>(y * row),
+                     frame.Rgba.begin() + static_cast<long>((y + 1) * row),
                      frame.Rgba.begin() + static_cast<long>((height - 1 - y) * row));
   for (size_t i = 3; i < frame.Rgba.size(); i += 4) frame.Rgba[i] = 255;
-  if (!SavePng(path, frame))
+  if (!QvSavePng(path, frame))
     std::fprintf(stderr, "%s: the dialog's picture cannot be saved as %s\n", QvProgramName().c_str(), path.c_str());
 }
 
@@ -99,44 +98,45 @@ void StyleLikeADialog() {
 }
 
 // Keys the form handles itself; everything else goes to ImGui only.
-TModalResult HandleKey(const SDL_KeyboardEvent& key, TFormView& view) {
+QvModalResult HandleKey(const SDL_KeyboardEvent& key, QvFormView& view) {
   const SDL_Keycode code = key.keysym.sym;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0, shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   if (view.PopupOpen) {
     if (code == SDLK_ESCAPE || code == SDLK_RETURN || code == SDLK_KP_ENTER) view.ClosePopup = true;
-    return TModalResult::None;  // the open list takes the arrows and Enter itself
+    return QvModalResult::None;  // the open list takes the arrows and Enter itself
   }
-  TFormKeyboard& keys = *view.Keyboard;
-  if (alt && code >= SDLK_a && code <= SDLK_z) return keys.Press(TKey::AltLetter, static_cast<char>('A' + (code - SDLK_a)));
+  QvFormKeyboard& keys = *view.Keyboard;
+  if (alt && code >= SDLK_a && code <= SDLK_z)
+    return keys.Press(QvFormKey::AltLetter, static_cast<char>('A' + (code - SDLK_a)));
   switch (code) {
-    case SDLK_TAB: return keys.Press(shift ? TKey::ShiftTab : TKey::Tab);
+    case SDLK_TAB: return keys.Press(shift ? QvFormKey::ShiftTab : QvFormKey::Tab);
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return keys.Press(TKey::Enter);
-    case SDLK_SPACE: return keys.Press(TKey::Space);
-    case SDLK_ESCAPE: return keys.Press(TKey::Escape);
-    case SDLK_UP: return keys.Press(TKey::Up);
-    case SDLK_DOWN: return keys.Press(TKey::Down);
-    default: return TModalResult::None;
+    case SDLK_KP_ENTER: return keys.Press(QvFormKey::Enter);
+    case SDLK_SPACE: return keys.Press(QvFormKey::Space);
+    case SDLK_ESCAPE: return keys.Press(QvFormKey::Escape);
+    case SDLK_UP: return keys.Press(QvFormKey::Up);
+    case SDLK_DOWN: return keys.Press(QvFormKey::Down);
+    default: return QvModalResult::None;
   }
 }
 
-class TFormWindow {
+class FormWindow {
  public:
-  explicit TFormWindow(TForm& form) : form_(form), keyboard_(form) {}
-  ~TFormWindow() { Close(); }
+  explicit FormWindow(QvForm& form) : form_(form), keyboard_(form) {}
+  ~FormWindow() { Close(); }
 
   bool Open();
-  TModalResult Run();
+  QvModalResult Run();
 
  private:
   void Close();
-  TModalResult ReadEvents(bool wait);
+  QvModalResult ReadEvents(bool wait);
 
-  TForm& form_;
-  TFormKeyboard keyboard_;
-  TFormFonts fonts_;
-  TFormView view_;
-  TGl gl_{};
+  QvForm& form_;
+  QvFormKeyboard keyboard_;
+  QvFormFonts fonts_;
+  QvFormView view_;
+  GlCalls gl_{};
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false, imguiStarted_ = false, sdlBackend_ = false, glBackend_ = false;
@@ -147,7 +147,7 @@ class TFormWindow {
   ImVec2 mouse_{-1, -1};
 };
 
-bool TFormWindow::Open() {
+bool FormWindow::Open() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -168,23 +168,23 @@ bool TFormWindow::Open() {
   io.IniFilename = nullptr;  // the dialog writes no files
   io.LogFilename = nullptr;
   StyleLikeADialog();
-  fonts_ = LoadFormFonts(form_);
+  fonts_ = QvLoadFormFonts(form_);
   sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window_, context_);
   glBackend_ = ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!sdlBackend_ || !glBackend_) return false;
 
-  for (const TControl* control : form_.Controls) {
-    if (control->Kind != TControlKind::Image) continue;
-    TPicture picture;
-    const std::string& path = static_cast<const TImage*>(control)->PicturePath;
+  for (const QvControl* control : form_.Controls) {
+    if (control->Kind != QvControlKind::Image) continue;
+    QvPicture picture;
+    const std::string& path = static_cast<const QvImageControl*>(control)->PicturePath;
     std::string reason;
-    if (LoadPicture(path, picture, &reason)) {
+    if (QvLoadPicture(path, picture, &reason)) {
       background_ = MakeTexture(gl_, picture);
       view_.Background = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(background_));
     } else {
       // The dialog works without its picture; the viewer learns why it is missing.
-      std::fprintf(stderr, "%s: warning: picture \"%s\": %s\n", QvProgramName().c_str(),
-                   QvPrintable(path, 260).c_str(), reason.c_str());
+      std::fprintf(stderr, "%s: warning: picture \"%s\": %s\n", QvProgramName().c_str(), QvPrintable(path, 260).c_str(),
+                   reason.c_str());
     }
   }
   view_.Form = &form_;
@@ -194,7 +194,7 @@ bool TFormWindow::Open() {
   return true;
 }
 
-void TFormWindow::Close() {
+void FormWindow::Close() {
   if (background_ != 0) gl_.DeleteTextures(1, &background_);
   background_ = 0;
   if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
@@ -209,21 +209,22 @@ void TFormWindow::Close() {
   videoStarted_ = false;
 }
 
-TModalResult TFormWindow::ReadEvents(bool wait) {
-  TModalResult result = TModalResult::None;
+QvModalResult FormWindow::ReadEvents(bool wait) {
+  QvModalResult result = QvModalResult::None;
   SDL_Event event;
   // Waiting keeps an idle dialog from spinning; the timeout keeps hints and hover fresh.
   bool have = wait ? SDL_WaitEventTimeout(&event, 50) != 0 : SDL_PollEvent(&event) != 0;
   while (have) {
     ImGui_ImplSDL2_ProcessEvent(&event);
-    if (event.type == SDL_QUIT) result = TModalResult::Cancel;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) result = TModalResult::Cancel;
-    if (event.type == SDL_KEYDOWN && result == TModalResult::None) result = HandleKey(event.key, view_);
+    if (event.type == SDL_QUIT) result = QvModalResult::Cancel;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) result = QvModalResult::Cancel;
+    if (event.type == SDL_KEYDOWN && result == QvModalResult::None) result = HandleKey(event.key, view_);
     if (event.type == SDL_MOUSEMOTION) {
       mouseSeen_ = true;
       mouse_ = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
     }
-    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.button == SDL_BUTTON_LEFT) {
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+        event.button.button == SDL_BUTTON_LEFT) {
       mouseSeen_ = true;
       mouse_ = ImVec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
@@ -234,13 +235,13 @@ TModalResult TFormWindow::ReadEvents(bool wait) {
   return result;
 }
 
-TModalResult TFormWindow::Run() {
+QvModalResult FormWindow::Run() {
   const char* shotPath = std::getenv("QV_UI_SCREENSHOT");  // for documentation pictures
   for (int frame = 0;; ++frame) {
     if (g_frameHook) g_frameHook(frame);
     const bool hooked = g_frameHook != nullptr || shotPath != nullptr;
-    TModalResult result = ReadEvents(!hooked && frame > 2);
-    if (result != TModalResult::None) return result;
+    QvModalResult result = ReadEvents(!hooked && frame > 2);
+    if (result != QvModalResult::None) return result;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -251,7 +252,7 @@ TModalResult TFormWindow::Run() {
       mousePressed_ = false;
     }
     ImGui::NewFrame();
-    result = DrawForm(view_);
+    result = QvDrawForm(view_);
     ImGui::Render();
     gl_.Viewport(0, 0, form_.ClientWidth, form_.ClientHeight);
     gl_.ClearColor(0.94f, 0.94f, 0.94f, 1);
@@ -263,24 +264,22 @@ TModalResult TFormWindow::Run() {
       g_screenshotPath.clear();
     }
     SDL_GL_SwapWindow(window_);
-    if (result != TModalResult::None) return result;
+    if (result != QvModalResult::None) return result;
   }
 }
 
 }  // namespace
 
-void SetFrameHook(std::function<void(int frame)> hook) { g_frameHook = std::move(hook); }
+void QvSetFrameHook(std::function<void(int frame)> hook) { g_frameHook = std::move(hook); }
 
-void RequestScreenshot(const std::string& pngPath) { g_screenshotPath = pngPath; }
+void QvRequestScreenshot(const std::string& pngPath) { g_screenshotPath = pngPath; }
 
-TModalResult ShowFormWindow(TForm& form) {
-  TFormWindow window(form);
+QvModalResult QvShowFormWindow(QvForm& form) {
+  FormWindow window(form);
   if (!window.Open()) {
     std::fprintf(stderr, "%s: the dialog \"%s\" cannot open a window: %s\n", QvProgramName().c_str(),
                  form.Caption.c_str(), SDL_GetError());
-    return TModalResult::Cancel;
+    return QvModalResult::Cancel;
   }
   return window.Run();
 }
-
-}  // namespace qvui

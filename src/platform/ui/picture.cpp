@@ -9,8 +9,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-namespace qvui {
-
 namespace {
 
 // The largest file read at all: a 4096 x 4096 picture stored without compression, and room
@@ -24,7 +22,7 @@ bool Refuse(std::string* reason, const std::string& text) {
 
 }  // namespace
 
-bool LoadPicture(const std::string& path, TPicture& picture, std::string* reason) {
+bool QvLoadPicture(const std::string& path, QvPicture& picture, std::string* reason) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return Refuse(reason, "the file cannot be opened");
   const std::streamoff size = file.tellg();
@@ -45,8 +43,6 @@ bool LoadPicture(const std::string& path, TPicture& picture, std::string* reason
   return true;
 }
 
-bool SavePng(const std::string& path, const TPicture& picture) {
+bool QvSavePng(const std::string& path, const QvPicture& picture) {
   return stbi_write_png(path.c_str(), picture.Width, picture.Height, 4, picture.Rgba.data(), picture.Width * 4) != 0;
 }
-
-}  // namespace qvui

@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace qvui {
-
-struct TPicture {
+struct QvPicture {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Rgba;  // Width * Height * 4 bytes, top row first
 };
 
 // False (picture left empty, reason set when asked for) when the file is missing, not a
 // readable picture, damaged, or larger than any picture the demo itself would take.
-bool LoadPicture(const std::string& path, TPicture& picture, std::string* reason = nullptr);
-bool SavePng(const std::string& path, const TPicture& picture);
-
-}  // namespace qvui
+bool QvLoadPicture(const std::string& path, QvPicture& picture, std::string* reason = nullptr);
+bool QvSavePng(const std::string& path, const QvPicture& picture);

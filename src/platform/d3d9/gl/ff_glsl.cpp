@@ -12,7 +12,7 @@ namespace {
 // after a bottom or right edge, as Direct3D's top-left rule does. An exact half pixel would
 // put such edges on the samples themselves, and rounding and the driver's own tie rule
 // would decide (a bar from row 525 to 600 left row 525 out).
-const char* kVertexEpilogue =
+const char* VertexEpilogue =
     "invariant gl_Position;  // passes over the same geometry give the same depths\n"
     "uniform vec4 qv_Viewport;  // x, y, width, height in pixels\n"
     "const float qv_PixelShift = 0.5 - 1.0 / 256.0;\n"
@@ -23,10 +23,10 @@ const char* kVertexEpilogue =
 
 // Coordinate sets between the stages. A user vertex shader reads its own qv_TexCoord0
 // attribute, so what it hands on uses the second set of names.
-const char* kInterfaceNames[] = {"qv_TexCoord0", "qv_TexCoord1", "qv_TexCoord2", "qv_TexCoord3",
-                                 "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6", "qv_TexCoord7"};
-const char* kUserVertexOutNames[] = {"qv_TexCoordOut0", "qv_TexCoordOut1", "qv_TexCoordOut2", "qv_TexCoordOut3",
-                                     "qv_TexCoordOut4", "qv_TexCoordOut5", "qv_TexCoordOut6", "qv_TexCoordOut7"};
+const char* InterfaceNames[] = {"qv_TexCoord0", "qv_TexCoord1", "qv_TexCoord2", "qv_TexCoord3",
+                                "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6", "qv_TexCoord7"};
+const char* UserVertexOutNames[] = {"qv_TexCoordOut0", "qv_TexCoordOut1", "qv_TexCoordOut2", "qv_TexCoordOut3",
+                                    "qv_TexCoordOut4", "qv_TexCoordOut5", "qv_TexCoordOut6", "qv_TexCoordOut7"};
 
 void DeclareInterface(std::ostringstream& s, const char* dir, const QvFFKey* k, const char* const* names) {
   const char* interp = (k != nullptr && k->flat) ? "flat " : "";
@@ -56,32 +56,31 @@ std::string ExpandCoord(int count, const std::string& v) {
 }
 
 std::string MaterialColor(uint8_t source, const char* material) {
-  if (source == QV_SRC_DIFFUSE) return "qv_Diffuse";
-  if (source == QV_SRC_SPECULAR) return "qv_Specular";
+  if (source == QvSourceDiffuse) return "qv_Diffuse";
+  if (source == QvSourceSpecular) return "qv_Specular";
   return material;
 }
 
 }  // namespace
 
 const char* QvAttribName(unsigned slot) {
-  static const char* names[QV_ATTR_COUNT] = {"qv_Position",  "qv_Normal",    "qv_Diffuse",   "qv_Specular",
-                                             "qv_PSize",     "qv_TexCoord0", "qv_TexCoord1", "qv_TexCoord2",
-                                             "qv_TexCoord3", "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6",
-                                             "qv_TexCoord7"};
-  return slot < QV_ATTR_COUNT ? names[slot] : "";
+  static const char* names[QvAttribCount] = {
+      "qv_Position",  "qv_Normal",    "qv_Diffuse",   "qv_Specular",  "qv_PSize",     "qv_TexCoord0", "qv_TexCoord1",
+      "qv_TexCoord2", "qv_TexCoord3", "qv_TexCoord4", "qv_TexCoord5", "qv_TexCoord6", "qv_TexCoord7"};
+  return slot < QvAttribCount ? names[slot] : "";
 }
 
 const char* QvAttribVertexPathName(unsigned slot) {
   static const char* names[8] = {"qv_VertexTexCoord0", "qv_VertexTexCoord1", "qv_VertexTexCoord2",
                                  "qv_VertexTexCoord3", "qv_VertexTexCoord4", "qv_VertexTexCoord5",
                                  "qv_VertexTexCoord6", "qv_VertexTexCoord7"};
-  return slot >= QV_ATTR_TEXCOORD0 && slot < QV_ATTR_COUNT ? names[slot - QV_ATTR_TEXCOORD0] : "";
+  return slot >= QvAttribTexCoord0 && slot < QvAttribCount ? names[slot - QvAttribTexCoord0] : "";
 }
 
 const char* QvAttribBgraName(unsigned slot) {
   if (!QvGlEs()) return "";
-  if (slot == QV_ATTR_DIFFUSE) return "qv_DiffuseBgra";
-  if (slot == QV_ATTR_SPECULAR) return "qv_SpecularBgra";
+  if (slot == QvAttribDiffuse) return "qv_DiffuseBgra";
+  if (slot == QvAttribSpecular) return "qv_SpecularBgra";
   return "";
 }
 
@@ -94,8 +93,8 @@ void DeclareColourInput(std::ostringstream& s, unsigned slot) {
     s << "in vec4 " << QvAttribName(slot) << ";\n";
     return;
   }
-  s << "in vec4 " << QvAttribBgraName(slot) << ";\n#define " << QvAttribName(slot) << " ("
-    << QvAttribBgraName(slot) << ".bgra)\n";
+  s << "in vec4 " << QvAttribBgraName(slot) << ";\n#define " << QvAttribName(slot) << " (" << QvAttribBgraName(slot)
+    << ".bgra)\n";
 }
 
 // The vertex inputs the layout has, and every uniform the fixed-function code may read.
@@ -104,8 +103,8 @@ void DeclareVertexInputs(std::ostringstream& s, const QvFFKey& k) {
   const int texCount = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
   s << "in vec4 qv_Position;\n";
   if (fvf & D3DFVF_NORMAL) s << "in vec3 qv_Normal;\n";
-  if (fvf & D3DFVF_DIFFUSE) DeclareColourInput(s, QV_ATTR_DIFFUSE);
-  if (fvf & D3DFVF_SPECULAR) DeclareColourInput(s, QV_ATTR_SPECULAR);
+  if (fvf & D3DFVF_DIFFUSE) DeclareColourInput(s, QvAttribDiffuse);
+  if (fvf & D3DFVF_SPECULAR) DeclareColourInput(s, QvAttribSpecular);
   if (fvf & D3DFVF_PSIZE) s << "in float qv_PSize;\n";
   for (int i = 0; i < texCount && i < 8; ++i) s << "in vec4 qv_VertexTexCoord" << i << ";\n";
   s << "uniform mat4 qv_WorldView;\nuniform mat4 qv_Proj;\nuniform mat3 qv_NormalMatrix;\n"
@@ -175,7 +174,7 @@ void WriteTexCoords(std::ostringstream& s, const QvFFKey& k) {
     s << "  vec3 I = " << (k.localViewer ? "normalize(eye.xyz)" : "vec3(0.0, 0.0, 1.0)") << ";\n"
       << "  vec3 R = I - 2.0 * dot(N, I) * N;\n";
   }
-  for (int i = 0; i < static_cast<int>(QV_MAX_TEXTURE_STAGES); ++i) {
+  for (int i = 0; i < static_cast<int>(QvMaxTextureStages); ++i) {
     const QvStageKey& t = k.stages[i];
     const bool wanted = k.psId != 0 || t.texKind != 0;
     if (!wanted) continue;
@@ -196,7 +195,7 @@ void WriteTexCoords(std::ostringstream& s, const QvFFKey& k) {
         }
     }
     if (t.transform != 0) in = "qv_TexMatrix[" + std::to_string(i) + "] * " + in;
-    s << "  " << kInterfaceNames[i] << " = " << in << ";\n";
+    s << "  " << InterfaceNames[i] << " = " << in << ";\n";
   }
 }
 
@@ -218,11 +217,11 @@ std::string QvFFVertexSource(const QvFFKey& k) {
   const bool rhw = (k.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   s << QvGlslHeader() << "// " << QvDescribeKey(k) << "\n";
   DeclareVertexInputs(s, k);
-  DeclareInterface(s, "out", &k, kInterfaceNames);
-  s << kVertexEpilogue;
+  DeclareInterface(s, "out", &k, InterfaceNames);
+  s << VertexEpilogue;
   s << "void main() {\n";
   s << "  qv_Color1 = vec4(0.0);\n";
-  for (const char* n : kInterfaceNames) s << "  " << n << " = vec4(0.0);\n";
+  for (const char* n : InterfaceNames) s << "  " << n << " = vec4(0.0);\n";
   s << "  qv_Fog = 1.0;\n";
   WritePosition(s, k, rhw, (k.fvf & D3DFVF_NORMAL) != 0);
   WriteColours(s, k);
@@ -293,7 +292,7 @@ void PixelEpilogue(std::ostringstream& s, const QvFFKey& k, const char* color) {
   if (k.fogMode != 0) s << "  " << color << ".rgb = mix(qv_FogColor.rgb, " << color << ".rgb, qv_Fog);\n";
 }
 
-const char* kPixelUniforms =
+const char* PixelUniforms =
     "uniform vec4 qv_TFactor;\nuniform vec4 qv_FogColor;\nuniform float qv_AlphaRef;  // 0..255\n";
 
 }  // namespace
@@ -301,9 +300,9 @@ const char* kPixelUniforms =
 std::string QvFFPixelSource(const QvFFKey& k) {
   std::ostringstream s;
   s << QvGlslHeader() << "// " << QvDescribeKey(k) << "\n";
-  const char* const* names = k.vsId ? kUserVertexOutNames : kInterfaceNames;
+  const char* const* names = k.vsId ? UserVertexOutNames : InterfaceNames;
   DeclareInterface(s, "in", &k, names);
-  s << kPixelUniforms << "out vec4 qv_FragColor;\n";
+  s << PixelUniforms << "out vec4 qv_FragColor;\n";
   const int stages = QvActiveStages(k);
   for (int i = 0; i < stages; ++i) {
     const uint8_t kind = k.stages[i].texKind;
@@ -344,12 +343,12 @@ std::string QvFFPixelSource(const QvFFKey& k) {
 std::string QvUserVertexSource(const std::string& body) {
   std::ostringstream s;
   s << QvGlslHeader() << "in vec3 qv_Position;\nin vec3 qv_Normal;\n";
-  DeclareColourInput(s, QV_ATTR_DIFFUSE);
+  DeclareColourInput(s, QvAttribDiffuse);
   s << "in vec2 qv_TexCoord0;\nuniform vec4 qv_VC[256];\n";
-  DeclareInterface(s, "out", nullptr, kUserVertexOutNames);
-  s << kVertexEpilogue << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
+  DeclareInterface(s, "out", nullptr, UserVertexOutNames);
+  s << VertexEpilogue << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
   s << "void main() {\n  qv_Color0 = vec4(1.0);\n  qv_Color1 = vec4(0.0);\n";
-  for (const char* n : kUserVertexOutNames) s << "  " << n << " = vec4(0.0);\n";
+  for (const char* n : UserVertexOutNames) s << "  " << n << " = vec4(0.0);\n";
   s << "  qv_Fog = 1.0;\n  qv_UserMain();\n  gl_Position = qv_ToGlClip(gl_Position);\n}\n";
   return s.str();
 }
@@ -359,8 +358,8 @@ std::string QvUserPixelSource(const std::string& body, const QvFFKey& k) {
   s << QvGlslHeader() << "uniform vec4 qv_PC[32];\n";
   for (int i = 0; i < 8; ++i) s << "uniform sampler2D qv_Sampler" << i << ";\n";
   for (int i = 0; i < 8; ++i) s << "uniform samplerCube qv_SamplerCube" << i << ";\n";
-  DeclareInterface(s, "in", nullptr, kInterfaceNames);
-  s << kPixelUniforms << "out vec4 qv_FragColor;\n";
+  DeclareInterface(s, "in", nullptr, InterfaceNames);
+  s << PixelUniforms << "out vec4 qv_FragColor;\n";
   s << "#define main qv_UserMain\n#line 1\n" << body << "\n#undef main\n";
   s << "void main() {\n  qv_UserMain();\n";
   PixelEpilogue(s, k, "qv_FragColor");

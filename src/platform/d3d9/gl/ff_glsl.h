@@ -17,13 +17,13 @@
 
 // Vertex attribute slots shared by all programs.
 enum QvAttrib : unsigned {
-  QV_ATTR_POSITION = 0,
-  QV_ATTR_NORMAL = 1,
-  QV_ATTR_DIFFUSE = 2,
-  QV_ATTR_SPECULAR = 3,
-  QV_ATTR_PSIZE = 4,
-  QV_ATTR_TEXCOORD0 = 5,  // ..12
-  QV_ATTR_COUNT = 13,
+  QvAttribPosition = 0,
+  QvAttribNormal = 1,
+  QvAttribDiffuse = 2,
+  QvAttribSpecular = 3,
+  QvAttribPSize = 4,
+  QvAttribTexCoord0 = 5,  // ..12
+  QvAttribCount = 13,
 };
 const char* QvAttribName(unsigned slot);
 // The fixed-function vertex path reads coordinate sets under these names, because it hands

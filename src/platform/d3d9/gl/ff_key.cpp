@@ -40,15 +40,14 @@ uint8_t SupportedArg(DWORD arg) {
 }
 
 bool ColorReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
-  return (OpUsesArg1(op) && IsTexture(arg1)) || (OpUsesArg2(op) && IsTexture(arg2)) ||
-         op == D3DTOP_BLENDTEXTUREALPHA;
+  return (OpUsesArg1(op) && IsTexture(arg1)) || (OpUsesArg2(op) && IsTexture(arg2)) || op == D3DTOP_BLENDTEXTUREALPHA;
 }
 
 DWORD MaterialSource(DWORD state, bool colorVertex, DWORD fvf) {
-  if (!colorVertex) return QV_SRC_MATERIAL;
-  if (state == D3DMCS_COLOR1 && (fvf & D3DFVF_DIFFUSE)) return QV_SRC_DIFFUSE;
-  if (state == D3DMCS_COLOR2 && (fvf & D3DFVF_SPECULAR)) return QV_SRC_SPECULAR;
-  return QV_SRC_MATERIAL;
+  if (!colorVertex) return QvSourceMaterial;
+  if (state == D3DMCS_COLOR1 && (fvf & D3DFVF_DIFFUSE)) return QvSourceDiffuse;
+  if (state == D3DMCS_COLOR2 && (fvf & D3DFVF_SPECULAR)) return QvSourceSpecular;
+  return QvSourceMaterial;
 }
 
 void KeepTexCoordState(const DWORD* tss, QvStageKey* s) {
@@ -89,8 +88,8 @@ bool KeyStage(const QvFFInputs& in, DWORD i, bool ffVertex, QvStageKey& s) {
   s.alphaOp = static_cast<uint8_t>(aop);
   if (OpUsesArg1(aop)) s.alphaArg1 = SupportedArg(a1);
   if (OpUsesArg2(aop)) s.alphaArg2 = SupportedArg(a2);
-  const bool samples = bound && (ColorReadsTexture(cop, s.colorArg1, s.colorArg2) ||
-                                 ColorReadsTexture(aop, s.alphaArg1, s.alphaArg2));
+  const bool samples =
+      bound && (ColorReadsTexture(cop, s.colorArg1, s.colorArg2) || ColorReadsTexture(aop, s.alphaArg1, s.alphaArg2));
   if (samples) {
     s.texKind = static_cast<uint8_t>(in.boundTextures[i]);
     if (ffVertex) KeepTexCoordState(tss, &s);
@@ -101,11 +100,11 @@ bool KeyStage(const QvFFInputs& in, DWORD i, bool ffVertex, QvStageKey& s) {
 // The pixel side: the stage cascade, or with a pixel shader the coordinates it may read.
 void KeyStages(const QvFFInputs& in, bool ffVertex, bool ffPixel, QvFFKey& k) {
   if (ffPixel) {
-    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i)
+    for (DWORD i = 0; i < QvMaxTextureStages; ++i)
       if (!KeyStage(in, i, ffVertex, k.stages[i])) break;
   } else if (ffVertex) {
     // A pixel shader reads every coordinate set the vertex path makes.
-    for (DWORD i = 0; i < QV_MAX_TEXTURE_STAGES; ++i) KeepTexCoordState(in.stageStates[i], &k.stages[i]);
+    for (DWORD i = 0; i < QvMaxTextureStages; ++i) KeepTexCoordState(in.stageStates[i], &k.stages[i]);
   }
 }
 
@@ -131,8 +130,8 @@ void KeyLighting(const QvFFInputs& in, QvFFKey& k) {
   bool usesNormal = false, usesReflection = false;
   for (const QvStageKey& s : k.stages) {
     usesNormal |= s.texGen == (D3DTSS_TCI_CAMERASPACENORMAL >> 16) || s.texGen == (D3DTSS_TCI_SPHEREMAP >> 16);
-    usesReflection |= s.texGen == (D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR >> 16) ||
-                      s.texGen == (D3DTSS_TCI_SPHEREMAP >> 16);
+    usesReflection |=
+        s.texGen == (D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR >> 16) || s.texGen == (D3DTSS_TCI_SPHEREMAP >> 16);
   }
   if (rs[D3DRS_LIGHTING]) {
     k.lighting = 1;
@@ -196,23 +195,23 @@ size_t QvFFKeyHash::operator()(const QvFFKey& k) const {
 
 int QvActiveStages(const QvFFKey& k) {
   int n = 0;
-  while (n < static_cast<int>(QV_MAX_TEXTURE_STAGES) && k.stages[n].colorOp != 0) ++n;
+  while (n < static_cast<int>(QvMaxTextureStages) && k.stages[n].colorOp != 0) ++n;
   return n;
 }
 
 std::string QvDescribeKey(const QvFFKey& k) {
   std::ostringstream s;
-  s << "vs=" << k.vsId << " ps=" << k.psId << " fvf=0x" << std::hex << k.fvf << std::dec
-    << " light=" << int(k.lighting) << "/" << int(k.numLights) << " src=" << int(k.diffuseSrc) << int(k.ambientSrc)
-    << int(k.emissiveSrc) << " norm=" << int(k.normalizeNormals) << " fog=" << int(k.fogMode)
-    << (k.rangeFog ? "r" : "") << " pts=" << int(k.points) << int(k.pointScale) << int(k.pointSprite)
-    << " atest=" << int(k.alphaFunc) << " flat=" << int(k.flat);
-  for (int i = 0; i < static_cast<int>(QV_MAX_TEXTURE_STAGES); ++i) {
+  s << "vs=" << k.vsId << " ps=" << k.psId << " fvf=0x" << std::hex << k.fvf << std::dec << " light=" << int(k.lighting)
+    << "/" << int(k.numLights) << " src=" << int(k.diffuseSrc) << int(k.ambientSrc) << int(k.emissiveSrc)
+    << " norm=" << int(k.normalizeNormals) << " fog=" << int(k.fogMode) << (k.rangeFog ? "r" : "")
+    << " pts=" << int(k.points) << int(k.pointScale) << int(k.pointSprite) << " atest=" << int(k.alphaFunc)
+    << " flat=" << int(k.flat);
+  for (int i = 0; i < static_cast<int>(QvMaxTextureStages); ++i) {
     const QvStageKey& t = k.stages[i];
     if (t.colorOp == 0 && t.texGen == 0 && t.transform == 0 && t.coordIndex == 0) continue;
     s << " | s" << i << " c" << int(t.colorOp) << "(" << int(t.colorArg1) << "," << int(t.colorArg2) << ") a"
-      << int(t.alphaOp) << "(" << int(t.alphaArg1) << "," << int(t.alphaArg2) << ") tex" << int(t.texKind)
-      << " tc" << int(t.coordIndex) << " gen" << int(t.texGen) << " xf" << int(t.transform);
+      << int(t.alphaOp) << "(" << int(t.alphaArg1) << "," << int(t.alphaArg2) << ") tex" << int(t.texKind) << " tc"
+      << int(t.coordIndex) << " gen" << int(t.texGen) << " xf" << int(t.transform);
   }
   return s.str();
 }

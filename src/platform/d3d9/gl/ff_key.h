@@ -15,34 +15,34 @@ enum class QvTexKind : uint8_t { None = 0, Flat = 1, Cube = 2 };
 struct QvStageKey {
   uint8_t colorOp, colorArg1, colorArg2;
   uint8_t alphaOp, alphaArg1, alphaArg2;
-  uint8_t texKind;      // QvTexKind of the sampled texture, None when the stage samples nothing
-  uint8_t coordIndex;   // vertex texture-coordinate set (pass-through)
-  uint8_t texGen;       // D3DTSS_TCI_* >> 16
-  uint8_t transform;    // D3DTTFF_COUNTn, +8 when projected; 0: no texture matrix
+  uint8_t texKind;     // QvTexKind of the sampled texture, None when the stage samples nothing
+  uint8_t coordIndex;  // vertex texture-coordinate set (pass-through)
+  uint8_t texGen;      // D3DTSS_TCI_* >> 16
+  uint8_t transform;   // D3DTTFF_COUNTn, +8 when projected; 0: no texture matrix
   uint8_t pad[2];
 };
 
 struct QvFFKey {
-  uint32_t vsId;        // user vertex shader, 0 = fixed-function vertex path
-  uint32_t psId;        // user pixel shader, 0 = texture stages
-  uint32_t fvf;         // vertex layout (only the bits the vertex path reads)
+  uint32_t vsId;  // user vertex shader, 0 = fixed-function vertex path
+  uint32_t psId;  // user pixel shader, 0 = texture stages
+  uint32_t fvf;   // vertex layout (only the bits the vertex path reads)
   uint8_t lighting, numLights, normalizeNormals, localViewer;
   uint8_t diffuseSrc, ambientSrc, emissiveSrc, flat;
-  uint8_t fogMode;      // D3DFOG_*, 0 = off
+  uint8_t fogMode;  // D3DFOG_*, 0 = off
   uint8_t rangeFog, points, pointScale, pointSprite;
-  uint8_t alphaFunc;    // D3DCMP_*, 0 = no alpha test
+  uint8_t alphaFunc;  // D3DCMP_*, 0 = no alpha test
   uint8_t pad[2];
-  QvStageKey stages[QV_MAX_TEXTURE_STAGES];
+  QvStageKey stages[QvMaxTextureStages];
 };
 
 // Where a material colour comes from after normalisation.
-enum : uint8_t { QV_SRC_MATERIAL = 0, QV_SRC_DIFFUSE = 1, QV_SRC_SPECULAR = 2 };
+enum : uint8_t { QvSourceMaterial = 0, QvSourceDiffuse = 1, QvSourceSpecular = 2 };
 
 // The device state the key is made from.
 struct QvFFInputs {
-  const DWORD* renderStates;                            // D3DRS_COUNT entries
-  const DWORD (*stageStates)[D3DTSS_COUNT];             // QV_MAX_TEXTURE_STAGES rows
-  const QvTexKind* boundTextures;                       // QV_MAX_TEXTURE_STAGES entries
+  const DWORD* renderStates;                 // D3DRS_COUNT entries
+  const DWORD (*stageStates)[D3DTSS_COUNT];  // QvMaxTextureStages rows
+  const QvTexKind* boundTextures;            // QvMaxTextureStages entries
   DWORD fvf;
   D3DPRIMITIVETYPE primitive;
   uint32_t vsId, psId;

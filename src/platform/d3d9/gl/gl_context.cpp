@@ -8,12 +8,12 @@
 #include "platform/win32/sdl_window.h"
 
 namespace {
-GlContext* g_current = nullptr;
+QvGlContext* g_current = nullptr;
 
 SDL_Window* WindowOf(HWND hwnd) { return hwnd != nullptr ? QvSdlWindowOf(hwnd) : nullptr; }
 }  // namespace
 
-GlContext::~GlContext() {
+QvGlContext::~QvGlContext() {
   if (context_ != nullptr) {
     if (g_current == this) {
       SDL_GL_MakeCurrent(window_, nullptr);
@@ -25,8 +25,8 @@ GlContext::~GlContext() {
   if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*refreshRate: the desktop's*/,
-                       std::string* error) {
+bool QvGlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*refreshRate: the desktop's*/,
+                         std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = std::string("SDL video: ") + SDL_GetError();
@@ -77,17 +77,17 @@ bool GlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int /*
   return true;
 }
 
-void GlContext::MakeCurrent() {
+void QvGlContext::MakeCurrent() {
   if (g_current == this) return;
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
   g_current = this;
 }
 
-void GlContext::SetSwapInterval(int interval) {
+void QvGlContext::SetSwapInterval(int interval) {
   MakeCurrent();
   SDL_GL_SetSwapInterval(interval);
 }
 
-void GlContext::Swap() { SDL_GL_SwapWindow(window_); }
+void QvGlContext::Swap() { SDL_GL_SwapWindow(window_); }
 
-void GlContext::DrawableSize(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }
+void QvGlContext::DrawableSize(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }

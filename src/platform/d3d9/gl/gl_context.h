@@ -7,12 +7,12 @@
 
 struct SDL_Window;
 
-class GlContext {
+class QvGlContext {
  public:
-  GlContext() = default;
-  ~GlContext();
-  GlContext(const GlContext&) = delete;
-  GlContext& operator=(const GlContext&) = delete;
+  QvGlContext() = default;
+  ~QvGlContext();
+  QvGlContext(const QvGlContext&) = delete;
+  QvGlContext& operator=(const QvGlContext&) = delete;
 
   // Uses the SDL window of hwnd when it has one, else a hidden window of width x height.
   // fullScreen makes the window cover its display in the desktop's own mode (no mode

@@ -10,22 +10,22 @@
 #include "platform/d3d9/device_defaults.h"
 #include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
-#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 namespace {
 
 // The draw states' part of the warm-up list: a tag, the state size of this build, the count,
 // then the states as they are in memory (zeroed where unused: they are memset before filled).
-constexpr char kDrawStateTag[4] = {'Q', 'V', 'D', 'S'};
+constexpr char DrawStateTag[4] = {'Q', 'V', 'D', 'S'};
 struct DrawStateHeader {
   char tag[4];
   uint32_t stateBytes;
   uint32_t count;
 };
-}
+}  // namespace
 
-bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
+bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
   params_ = *params;
   const bool fullScreen = !params_.Windowed;
   const int askW = params_.BackBufferWidth ? static_cast<int>(params_.BackBufferWidth) : 640;
@@ -57,8 +57,8 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   glGenBuffers(1, &upBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
   glBufferData(GL_ARRAY_BUFFER, upBytes_, nullptr, GL_STREAM_DRAW);
-  glGenSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
-  for (GLuint unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) glBindSampler(unit, samplers_[unit]);
+  glGenSamplers(QvMaxTextureStages, samplers_);
+  for (GLuint unit = 0; unit < QvMaxTextureStages; ++unit) glBindSampler(unit, samplers_[unit]);
   glFrontFace(GL_CCW);
   // ES always filters cube faces across their edges and takes points' sizes from the shader;
   // the point sprite's origin is flipped in its shaders, and ES keeps the last vertex's flat
@@ -73,12 +73,12 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
   }
   // Values read when the vertex format lacks an element.
-  glVertexAttrib4f(QV_ATTR_DIFFUSE, 1, 1, 1, 1);
-  glVertexAttrib4f(QV_ATTR_SPECULAR, 0, 0, 0, 0);
-  glVertexAttrib4f(QV_ATTR_NORMAL, 0, 0, 0, 0);
-  glVertexAttrib4f(QV_ATTR_PSIZE, 1, 0, 0, 0);
+  glVertexAttrib4f(QvAttribDiffuse, 1, 1, 1, 1);
+  glVertexAttrib4f(QvAttribSpecular, 0, 0, 0, 0);
+  glVertexAttrib4f(QvAttribNormal, 0, 0, 0, 0);
+  glVertexAttrib4f(QvAttribPSize, 1, 0, 0, 0);
 
-  backBuffer_ = std::make_unique<GlBackBufferSurface>(this);
+  backBuffer_ = std::make_unique<QvGlBackBufferSurface>(this);
   if (!CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight)) {
     *error = "the back buffer's framebuffer is incomplete";
     return false;
@@ -88,26 +88,26 @@ bool GlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* err
   return true;
 }
 
-bool GlDevice::ReadLimits(std::string* error) {
+bool QvGlDevice::ReadLimits(std::string* error) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits_.texture);
   glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limits_.cubeTexture);
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits_.renderbuffer);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits_.viewport);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &limits_.attributes);
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &limits_.textureUnits);
-  // Generated programs read up to QV_ATTR_COUNT attributes and sample QV_MAX_TEXTURE_STAGES
+  // Generated programs read up to QvAttribCount attributes and sample QvMaxTextureStages
   // units (a user pixel shader declares a flat and a cube sampler per stage).
-  if (limits_.attributes < static_cast<GLint>(QV_ATTR_COUNT) ||
-      limits_.textureUnits < static_cast<GLint>(QV_MAX_TEXTURE_STAGES)) {
+  if (limits_.attributes < static_cast<GLint>(QvAttribCount) ||
+      limits_.textureUnits < static_cast<GLint>(QvMaxTextureStages)) {
     *error = "the driver offers " + std::to_string(limits_.attributes) + " vertex attributes and " +
              std::to_string(limits_.textureUnits) + " texture units; the device needs " +
-             std::to_string(QV_ATTR_COUNT) + " and " + std::to_string(QV_MAX_TEXTURE_STAGES);
+             std::to_string(QvAttribCount) + " and " + std::to_string(QvMaxTextureStages);
     return false;
   }
   return true;
 }
 
-std::string GlDevice::TargetTooLarge(UINT width, UINT height) const {
+std::string QvGlDevice::TargetTooLarge(UINT width, UINT height) const {
   const UINT maxW = static_cast<UINT>(std::min(limits_.renderbuffer, limits_.viewport[0]));
   const UINT maxH = static_cast<UINT>(std::min(limits_.renderbuffer, limits_.viewport[1]));
   if (width <= maxW && height <= maxH) return {};
@@ -115,14 +115,15 @@ std::string GlDevice::TargetTooLarge(UINT width, UINT height) const {
          std::to_string(maxW) + "x" + std::to_string(maxH);
 }
 
-GlDevice::~GlDevice() {
+QvGlDevice::~QvGlDevice() {
   context_.MakeCurrent();
   if (recordDraws_) {
     const char* path = recordPath_.c_str();
     // The programs, then the draw states (see gl_draw_warm_up.cpp).
     std::string list = programs_.DrawnList();
-    const DrawStateHeader header{{kDrawStateTag[0], kDrawStateTag[1], kDrawStateTag[2], kDrawStateTag[3]},
-                                 uint32_t(sizeof(QvGlDrawState)), uint32_t(drawStates_.size())};
+    const DrawStateHeader header{{DrawStateTag[0], DrawStateTag[1], DrawStateTag[2], DrawStateTag[3]},
+                                 uint32_t(sizeof(QvGlDrawState)),
+                                 uint32_t(drawStates_.size())};
     list.append(reinterpret_cast<const char*>(&header), sizeof header);
     list.append(reinterpret_cast<const char*>(drawStates_.data()), drawStates_.size() * sizeof(QvGlDrawState));
     std::FILE* out = std::fopen(path, "wb");
@@ -133,7 +134,7 @@ GlDevice::~GlDevice() {
   }
   programs_.Clear();
   for (auto& entry : vertexArrays_) glDeleteVertexArrays(1, &entry.second.id);
-  glDeleteSamplers(QV_MAX_TEXTURE_STAGES, samplers_);
+  glDeleteSamplers(QvMaxTextureStages, samplers_);
   glDeleteBuffers(1, &upBuffer_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteFramebuffers(1, &backFbo_);
@@ -141,13 +142,13 @@ GlDevice::~GlDevice() {
   glDeleteRenderbuffers(1, &depthRb_);
 }
 
-ULONG GlDevice::Release() {
+ULONG QvGlDevice::Release() {
   const ULONG left = --refs_;
   if (left == 0) delete this;
   return left;
 }
 
-bool GlDevice::CreateBackBuffer(UINT width, UINT height) {
+bool QvGlDevice::CreateBackBuffer(UINT width, UINT height) {
   context_.MakeCurrent();
   if (backFbo_ == 0) {
     glGenFramebuffers(1, &backFbo_);
@@ -160,8 +161,7 @@ bool GlDevice::CreateBackBuffer(UINT width, UINT height) {
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            autoDepth_ ? depthRb_ : 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, autoDepth_ ? depthRb_ : 0);
   const bool complete = QvFramebufferComplete("the back buffer");
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -178,9 +178,9 @@ bool GlDevice::CreateBackBuffer(UINT width, UINT height) {
   return complete;
 }
 
-void GlDevice::ResetState() {
+void QvGlDevice::ResetState() {
   for (DWORD i = 0; i < D3DRS_COUNT; ++i) rs_[i] = QvDefaultRenderState(i, autoDepth_);
-  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+  for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
     for (DWORD t = 0; t < D3DTSS_COUNT; ++t) tss_[s][t] = QvDefaultTextureStageState(s, t);
     for (DWORD t = 0; t < D3DSAMP_COUNT; ++t) samp_[s][t] = QvDefaultSamplerState(t);
     texMatrix_[s] = QvIdentityMatrix();
@@ -194,7 +194,7 @@ void GlDevice::ResetState() {
   for (uint32_t& g : gen_) ++g;
 }
 
-HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
+HRESULT QvGlDevice::GetDeviceCaps(D3DCAPS9* caps) {
   if (caps == nullptr) return D3DERR_INVALIDCALL;
   extern void QvFillGlCaps(D3DCAPS9*);
   QvFillGlCaps(caps);
@@ -203,7 +203,7 @@ HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
+HRESULT QvGlDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
   if (mode == nullptr || swapChain != 0) return D3DERR_INVALIDCALL;
   SDL_DisplayMode current{};
   const int display = std::max(0, SDL_GetWindowDisplayIndex(context_.Window()));
@@ -216,13 +216,13 @@ HRESULT GlDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) {
   return D3D_OK;
 }
 
-BOOL GlDevice::ShowCursor(BOOL show) {
+BOOL QvGlDevice::ShowCursor(BOOL show) {
   const int previous = SDL_ShowCursor(SDL_QUERY);
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
   return previous == SDL_ENABLE ? TRUE : FALSE;
 }
 
-HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+HRESULT QvGlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (params == nullptr) return D3DERR_INVALIDCALL;
   const UINT w = params->BackBufferWidth ? params->BackBufferWidth : params_.BackBufferWidth;
   const UINT h = params->BackBufferHeight ? params->BackBufferHeight : params_.BackBufferHeight;
@@ -243,7 +243,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   return complete ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+HRESULT QvGlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (swapChain != 0 || index != 0) return D3DERR_INVALIDCALL;
@@ -252,17 +252,18 @@ HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, 
   return D3D_OK;
 }
 
-void GlDevice::BindRenderTarget() {
+void QvGlDevice::BindRenderTarget() {
   const GLuint fbo = renderTarget_->RenderFramebuffer();
   if (gl_.fbo == fbo) return;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  if (auto* level = dynamic_cast<GlTextureSurface*>(renderTarget_)) level->AttachDepth(DepthRenderbuffer());
+  ++counts_.targetBinds;
+  if (auto* level = dynamic_cast<QvGlTextureSurface*>(renderTarget_)) level->AttachDepth(DepthRenderbuffer());
   gl_.fbo = fbo;
 }
 
-HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+HRESULT QvGlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   if (index != 0 || surface == nullptr) return D3DERR_INVALIDCALL;
-  auto* target = dynamic_cast<GlSurfaceBase*>(surface);
+  auto* target = dynamic_cast<QvGlSurfaceBase*>(surface);
   if (target == nullptr) return D3DERR_INVALIDCALL;
   context_.MakeCurrent();
   if (target->RenderFramebuffer() == 0) return D3DERR_INVALIDCALL;
@@ -274,13 +275,13 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   BindRenderTarget();
   const D3DSURFACE_DESC& d = target->Desc();
   viewport_ = {0, 0, d.Width, d.Height, 0.0f, 1.0f};
-  rasterDirty_ = true;  // viewport and the alpha write mask follow the target
-  Bump(QV_U_PROJECTION);  // the viewport uniform
-  Bump(QV_U_MISC);       // point sizes scale with the viewport height
+  rasterDirty_ = true;        // viewport and the alpha write mask follow the target
+  Bump(QvUniformProjection);  // the viewport uniform
+  Bump(QvUniformMisc);        // point sizes scale with the viewport height
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
+HRESULT QvGlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (index != 0) return D3DERR_NOTFOUND;
@@ -289,10 +290,10 @@ HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::BeginScene() { return D3D_OK; }
-HRESULT GlDevice::EndScene() { return D3D_OK; }
+HRESULT QvGlDevice::BeginScene() { return D3D_OK; }
+HRESULT QvGlDevice::EndScene() { return D3D_OK; }
 
-HRESULT GlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+HRESULT QvGlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   context_.MakeCurrent();
   BindRenderTarget();
   GLbitfield mask = 0;
@@ -337,9 +338,9 @@ HRESULT GlDevice::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR co
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
-  auto* source = dynamic_cast<GlSurfaceBase*>(renderTarget);
-  auto* dest = dynamic_cast<GlSurfaceBase*>(destSurface);
+HRESULT QvGlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+  auto* source = dynamic_cast<QvGlSurfaceBase*>(renderTarget);
+  auto* dest = dynamic_cast<QvGlSurfaceBase*>(destSurface);
   if (source == nullptr || dest == nullptr) return D3DERR_INVALIDCALL;
   context_.MakeCurrent();
   const GLuint fbo = source->RenderFramebuffer();
@@ -370,9 +371,9 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3D
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
-  auto* source = dynamic_cast<GlSurfaceBase*>(renderTarget);
-  auto* dest = dynamic_cast<GlPlainSurface*>(destSurface);
+HRESULT QvGlDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+  auto* source = dynamic_cast<QvGlSurfaceBase*>(renderTarget);
+  auto* dest = dynamic_cast<QvGlPlainSurface*>(destSurface);
   if (source == nullptr || dest == nullptr) return D3DERR_INVALIDCALL;
   context_.MakeCurrent();
   const GLuint fbo = source->RenderFramebuffer();
@@ -389,9 +390,10 @@ HRESULT GlDevice::GetRenderTargetDataAsync(IDirect3DSurface9* renderTarget, IDir
   return D3D_OK;
 }
 
-HRESULT GlDevice::CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) {
-  auto* dest = dynamic_cast<GlPlainSurface*>(destSurface);
-  if (dest == nullptr || bits == nullptr || pitch < static_cast<INT>(dest->Desc().Width) * 4 || !dest->ReadbackPending())
+HRESULT QvGlDevice::CollectRenderTargetData(IDirect3DSurface9* destSurface, void* bits, INT pitch) {
+  auto* dest = dynamic_cast<QvGlPlainSurface*>(destSurface);
+  if (dest == nullptr || bits == nullptr || pitch < static_cast<INT>(dest->Desc().Width) * 4 ||
+      !dest->ReadbackPending())
     return D3DERR_INVALIDCALL;
   return dest->CollectReadbackInto(static_cast<uint8_t*>(bits), pitch) ? D3D_OK : D3DERR_DEVICELOST;
 }
@@ -399,7 +401,7 @@ HRESULT GlDevice::CollectRenderTargetData(IDirect3DSurface9* destSurface, void* 
 // ---------------------------------------------------------------------------------------
 // Resource creation
 
-bool GlDevice::FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const {
+bool QvGlDevice::FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const {
   std::string big;
   if (width > static_cast<UINT>(limit) || height > static_cast<UINT>(limit)) {
     big = std::to_string(width) + "x" + std::to_string(height) + " is larger than the driver's limit " +
@@ -413,7 +415,7 @@ bool GlDevice::FitsTextureLimits(const char* what, UINT width, UINT height, DWOR
 }
 
 // A render-target texture gets its framebuffers now, so an unusable one fails its creation.
-bool GlDevice::RenderTargetComplete(GlTextureBase* texture, UINT faces) {
+bool QvGlDevice::RenderTargetComplete(QvGlTextureBase* texture, UINT faces) {
   bool complete = true;
   for (UINT face = 0; face < faces && complete; ++face) complete = texture->RenderTargetComplete(face);
   gl_.fbo = ~0u;  // the checks bound other framebuffers
@@ -421,11 +423,11 @@ bool GlDevice::RenderTargetComplete(GlTextureBase* texture, UINT faces) {
   return complete;
 }
 
-HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
-                                IDirect3DTexture9** texture, void**) {
+HRESULT QvGlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
+                                  IDirect3DTexture9** texture, void**) {
   if (texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
-  GlFormat gl;
+  QvGlFormat gl;
   if (width == 0 || height == 0 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
   if (!FitsTextureLimits("texture", width, height, usage, limits_.texture)) return D3DERR_INVALIDCALL;
   UINT full = 1;
@@ -433,7 +435,7 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
   if (levels == 0 || levels > full) levels = full;
   if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
   context_.MakeCurrent();
-  auto* made = new GlTexture(this, width, height, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  auto* made = new QvGlTexture(this, width, height, levels, usage, format, D3DPOOL_DEFAULT, gl);
   if (!RenderTargetComplete(made, 1)) {
     made->Release();
     return D3DERR_NOTAVAILABLE;
@@ -443,11 +445,11 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
-                                    IDirect3DCubeTexture9** texture, void**) {
+HRESULT QvGlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
+                                      IDirect3DCubeTexture9** texture, void**) {
   if (texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
-  GlFormat gl;
+  QvGlFormat gl;
   if (edge == 0 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
   if (!FitsTextureLimits("cube texture", edge, edge, usage, limits_.cubeTexture)) return D3DERR_INVALIDCALL;
   UINT full = 1;
@@ -455,7 +457,7 @@ HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORM
   if (levels == 0 || levels > full) levels = full;
   if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
   context_.MakeCurrent();
-  auto* made = new GlCubeTexture(this, edge, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  auto* made = new QvGlCubeTexture(this, edge, levels, usage, format, D3DPOOL_DEFAULT, gl);
   if (!RenderTargetComplete(made, 6)) {
     made->Release();
     return D3DERR_NOTAVAILABLE;
@@ -465,45 +467,45 @@ HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORM
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                     IDirect3DVertexBuffer9** buffer, void**) {
+HRESULT QvGlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                       IDirect3DVertexBuffer9** buffer, void**) {
   if (buffer == nullptr) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
   if (length == 0 || length > (256u << 20)) return D3DERR_INVALIDCALL;
   context_.MakeCurrent();
-  *buffer = new GlVertexBuffer(this, length, usage, fvf, pool);
+  *buffer = new QvGlVertexBuffer(this, length, usage, fvf, pool);
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                    IDirect3DIndexBuffer9** buffer, void**) {
+HRESULT QvGlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DIndexBuffer9** buffer, void**) {
   if (buffer == nullptr) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
   if (length == 0 || length > (256u << 20) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
     return D3DERR_INVALIDCALL;
   }
   context_.MakeCurrent();
-  *buffer = new GlIndexBuffer(this, length, usage, format, pool);
+  *buffer = new QvGlIndexBuffer(this, length, usage, format, pool);
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                              IDirect3DSurface9** surface, void**) {
+HRESULT QvGlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                IDirect3DSurface9** surface, void**) {
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
-  GlFormat gl;
+  QvGlFormat gl;
   if (width == 0 || height == 0 || !QvGlFormatOf(format, &gl)) return D3DERR_INVALIDCALL;
   // Read-backs land here, so it is held to the render target limit.
   if (const std::string big = TargetTooLarge(width, height); !big.empty()) {
     std::fprintf(stderr, "render device: CreateOffscreenPlainSurface: %s\n", big.c_str());
     return D3DERR_INVALIDCALL;
   }
-  *surface = new GlPlainSurface(this, width, height, format, pool, gl.bytesPerPixel);
+  *surface = new QvGlPlainSurface(this, width, height, format, pool, gl.bytesPerPixel);
   return D3D_OK;
 }
 
-void GlDevice::Forget(const void* resource) {
-  for (DWORD s = 0; s < QV_MAX_TEXTURE_STAGES; ++s) {
+void QvGlDevice::Forget(const void* resource) {
+  for (DWORD s = 0; s < QvMaxTextureStages; ++s) {
     if (textures_[s] == resource) {
       textures_[s] = nullptr;
       glTextures_[s] = nullptr;
@@ -533,28 +535,28 @@ void GlDevice::Forget(const void* resource) {
   }
 }
 
-void GlDevice::ForgetTextureId(GLuint id) {
+void QvGlDevice::ForgetTextureId(GLuint id) {
   // id 0: someone bound a texture outside our tracking; forget what unit 0 holds.
-  for (DWORD u = 0; u < QV_MAX_TEXTURE_STAGES; ++u) {
+  for (DWORD u = 0; u < QvMaxTextureStages; ++u) {
     if ((id != 0 && gl_.unit2d[u] == id) || (id == 0 && u == 0)) gl_.unit2d[u] = ~0u, textureDirty_ |= 1u << u;
     if ((id != 0 && gl_.unitCube[u] == id) || (id == 0 && u == 0)) gl_.unitCube[u] = ~0u, textureDirty_ |= 1u << u;
   }
 }
 
-uint32_t GlDevice::ShaderIdFor(char stage, const std::string& body) {
+uint32_t QvGlDevice::ShaderIdFor(char stage, const std::string& body) {
   const auto [found, added] = shaderIds_.try_emplace(stage + body, nextShaderId_);
   if (added) shaderBodies_[nextShaderId_++] = body;
   return found->second;
 }
 
-const std::string& GlDevice::BodyOf(void* self, uint32_t id) {
+const std::string& QvGlDevice::BodyOf(void* self, uint32_t id) {
   static const std::string empty;
-  auto& bodies = static_cast<GlDevice*>(self)->shaderBodies_;
+  auto& bodies = static_cast<QvGlDevice*>(self)->shaderBodies_;
   auto found = bodies.find(id);
   return found == bodies.end() ? empty : found->second;
 }
 
-HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, UINT* statesDrawn) {
+HRESULT QvGlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, UINT* statesDrawn) {
   if (built != nullptr) *built = 0;
   if (statesDrawn != nullptr) *statesDrawn = 0;
   context_.MakeCurrent();
@@ -573,7 +575,7 @@ HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, UI
   DrawStateHeader header{};
   if (restBytes < sizeof header) return D3D_OK;
   std::memcpy(&header, rest, sizeof header);
-  if (std::memcmp(header.tag, kDrawStateTag, sizeof kDrawStateTag) != 0 || header.stateBytes != sizeof(QvGlDrawState) ||
+  if (std::memcmp(header.tag, DrawStateTag, sizeof DrawStateTag) != 0 || header.stateBytes != sizeof(QvGlDrawState) ||
       (restBytes - sizeof header) / sizeof(QvGlDrawState) != header.count ||
       (restBytes - sizeof header) % sizeof(QvGlDrawState) != 0) {
     return D3D_OK;
@@ -586,6 +588,6 @@ HRESULT GlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, UI
 }
 
 int QvGlSwapInterval(IDirect3DDevice9* device) {
-  static_cast<GlDevice*>(device)->MakeCurrent();
+  static_cast<QvGlDevice*>(device)->MakeCurrent();
   return SDL_GL_GetSwapInterval();
 }

@@ -5,12 +5,12 @@
 
 #include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl/gl_debug.h"
-#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 namespace {
 
-constexpr uint64_t kUpDrawLimit = 64u << 20;  // one DrawPrimitiveUP call
+constexpr uint64_t UpDrawLimit = 64u << 20;  // one DrawPrimitiveUP call
 
 float Float(DWORD bits) {
   float f;
@@ -100,12 +100,30 @@ GLenum Address(DWORD mode) {
 
 bool Primitive(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, GLsizei* vertices) {
   switch (type) {
-    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = count; return true;
-    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = count * 2; return true;
-    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = count + 1; return true;
-    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = count * 3; return true;
-    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = count + 2; return true;
-    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = count + 2; return true;
+    case D3DPT_POINTLIST:
+      *mode = GL_POINTS;
+      *vertices = count;
+      return true;
+    case D3DPT_LINELIST:
+      *mode = GL_LINES;
+      *vertices = count * 2;
+      return true;
+    case D3DPT_LINESTRIP:
+      *mode = GL_LINE_STRIP;
+      *vertices = count + 1;
+      return true;
+    case D3DPT_TRIANGLELIST:
+      *mode = GL_TRIANGLES;
+      *vertices = count * 3;
+      return true;
+    case D3DPT_TRIANGLESTRIP:
+      *mode = GL_TRIANGLE_STRIP;
+      *vertices = count + 2;
+      return true;
+    case D3DPT_TRIANGLEFAN:
+      *mode = GL_TRIANGLE_FAN;
+      *vertices = count + 2;
+      return true;
     default: return false;
   }
 }
@@ -150,8 +168,8 @@ static UINT FvfStride(DWORD fvf) {
   return bytes;
 }
 
-void GlDevice::UpdateDerivedTransforms() {
-  derivedTransformGen_ = gen_[QV_U_TRANSFORM];
+void QvGlDevice::UpdateDerivedTransforms() {
+  derivedTransformGen_ = gen_[QvUniformTransform];
   D3DMATRIX wv;
   Multiply(world_, view_, worldView_);
   std::memcpy(&wv, worldView_, sizeof wv);
@@ -162,13 +180,13 @@ void GlDevice::UpdateDerivedTransforms() {
   const float det = a * A + b * B + c * C;
   const float s = std::fabs(det) > 1e-30f ? 1.0f / det : 0.0f;
   // inverse = adjugate / det; its transpose is the cofactor matrix / det.
-  const float cof[9] = {A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d),
-                        a * e - b * d};
+  const float cof[9] = {
+      A, B, C, -(b * i - c * h), a * i - c * g, -(a * h - b * g), b * f - c * e, -(a * f - c * d), a * e - b * d};
   for (int k = 0; k < 9; ++k) normalMatrix_[k] = cof[k] * s;
 }
 
-void GlDevice::UpdateDerivedLighting() {
-  derivedLightingGen_ = gen_[QV_U_LIGHTING];
+void QvGlDevice::UpdateDerivedLighting() {
+  derivedLightingGen_ = gen_[QvUniformLighting];
   ColorOf(rs_[D3DRS_AMBIENT], ambientLight_);
   directionalLights_ = 0;
   for (DWORD index : enabledLights_) {
@@ -197,76 +215,106 @@ void GlDevice::UpdateDerivedLighting() {
   }
 }
 
-void GlDevice::UploadUniforms(QvGlProgram* p) {
-  if (p->seen[QV_U_TRANSFORM] != gen_[QV_U_TRANSFORM]) {
-    p->seen[QV_U_TRANSFORM] = gen_[QV_U_TRANSFORM];
-    if (derivedTransformGen_ != gen_[QV_U_TRANSFORM]) UpdateDerivedTransforms();
-    if (p->worldView >= 0) glUniformMatrix4fv(p->worldView, 1, GL_FALSE, worldView_);
-    if (p->normalMatrix >= 0) glUniformMatrix3fv(p->normalMatrix, 1, GL_FALSE, normalMatrix_);
+namespace {
+// Sends a uniform to the current program where the program has it (its location is not -1)
+// and counts what it sent.
+class UniformSender {
+ public:
+  explicit UniformSender(uint32_t* sent) : sent_(sent) {}
+  void Matrix4(GLint at, GLsizei count, const float* m) {
+    if (Take(at)) glUniformMatrix4fv(at, count, GL_FALSE, m);
   }
-  if (p->seen[QV_U_PROJECTION] != gen_[QV_U_PROJECTION]) {
-    p->seen[QV_U_PROJECTION] = gen_[QV_U_PROJECTION];
-    if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &proj_._11);
-    if (p->viewport >= 0) {
-      glUniform4f(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width),
-                  float(viewport_.Height));
-    }
+  void Matrix3(GLint at, const float* m) {
+    if (Take(at)) glUniformMatrix3fv(at, 1, GL_FALSE, m);
   }
-  if (p->seen[QV_U_TEXMATRIX] != gen_[QV_U_TEXMATRIX]) {
-    p->seen[QV_U_TEXMATRIX] = gen_[QV_U_TEXMATRIX];
-    if (p->texMatrix >= 0) glUniformMatrix4fv(p->texMatrix, QV_MAX_TEXTURE_STAGES, GL_FALSE, &texMatrix_[0]._11);
+  void Vec4(GLint at, GLsizei count, const float* v) {
+    if (Take(at)) glUniform4fv(at, count, v);
   }
-  if (p->seen[QV_U_LIGHTING] != gen_[QV_U_LIGHTING]) {
-    p->seen[QV_U_LIGHTING] = gen_[QV_U_LIGHTING];
-    if (derivedLightingGen_ != gen_[QV_U_LIGHTING]) UpdateDerivedLighting();
-    if (p->matDiffuse >= 0) glUniform4fv(p->matDiffuse, 1, &material_.Diffuse.r);
-    if (p->matAmbient >= 0) glUniform4fv(p->matAmbient, 1, &material_.Ambient.r);
-    if (p->matEmissive >= 0) glUniform4fv(p->matEmissive, 1, &material_.Emissive.r);
-    if (p->ambientLight >= 0) glUniform4fv(p->ambientLight, 1, ambientLight_);
-    if (p->lightDir >= 0) glUniform3fv(p->lightDir, 8, &lightDir_[0][0]);
-    if (p->lightDiffuse >= 0) glUniform4fv(p->lightDiffuse, 8, &lightDiffuse_[0][0]);
+  void Vec4(GLint at, float x, float y, float z, float w) {
+    if (Take(at)) glUniform4f(at, x, y, z, w);
   }
-  if (p->seen[QV_U_FOG] != gen_[QV_U_FOG]) {
-    p->seen[QV_U_FOG] = gen_[QV_U_FOG];
+  void Vec3(GLint at, GLsizei count, const float* v) {
+    if (Take(at)) glUniform3fv(at, count, v);
+  }
+  void Float1(GLint at, float x) {
+    if (Take(at)) glUniform1f(at, x);
+  }
+
+ private:
+  bool Take(GLint at) {
+    if (at < 0) return false;
+    ++*sent_;
+    return true;
+  }
+  uint32_t* sent_;
+};
+}  // namespace
+
+void QvGlDevice::UploadUniforms(QvGlProgram* p) {
+  UniformSender send(&counts_.uniformUploads);
+  if (p->seen[QvUniformTransform] != gen_[QvUniformTransform]) {
+    p->seen[QvUniformTransform] = gen_[QvUniformTransform];
+    if (derivedTransformGen_ != gen_[QvUniformTransform]) UpdateDerivedTransforms();
+    send.Matrix4(p->worldView, 1, worldView_);
+    send.Matrix3(p->normalMatrix, normalMatrix_);
+  }
+  if (p->seen[QvUniformProjection] != gen_[QvUniformProjection]) {
+    p->seen[QvUniformProjection] = gen_[QvUniformProjection];
+    send.Matrix4(p->proj, 1, &proj_._11);
+    send.Vec4(p->viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
+  }
+  if (p->seen[QvUniformTexMatrix] != gen_[QvUniformTexMatrix]) {
+    p->seen[QvUniformTexMatrix] = gen_[QvUniformTexMatrix];
+    send.Matrix4(p->texMatrix, QvMaxTextureStages, &texMatrix_[0]._11);
+  }
+  if (p->seen[QvUniformLighting] != gen_[QvUniformLighting]) {
+    p->seen[QvUniformLighting] = gen_[QvUniformLighting];
+    if (derivedLightingGen_ != gen_[QvUniformLighting]) UpdateDerivedLighting();
+    send.Vec4(p->matDiffuse, 1, &material_.Diffuse.r);
+    send.Vec4(p->matAmbient, 1, &material_.Ambient.r);
+    send.Vec4(p->matEmissive, 1, &material_.Emissive.r);
+    send.Vec4(p->ambientLight, 1, ambientLight_);
+    send.Vec3(p->lightDir, 8, &lightDir_[0][0]);
+    send.Vec4(p->lightDiffuse, 8, &lightDiffuse_[0][0]);
+  }
+  if (p->seen[QvUniformFog] != gen_[QvUniformFog]) {
+    p->seen[QvUniformFog] = gen_[QvUniformFog];
     const float start = Float(rs_[D3DRS_FOGSTART]), end = Float(rs_[D3DRS_FOGEND]);
     const float scale = end != start ? 1.0f / (end - start) : 1e30f;
-    if (p->fogParams >= 0) glUniform4f(p->fogParams, start, end, scale, Float(rs_[D3DRS_FOGDENSITY]));
+    send.Vec4(p->fogParams, start, end, scale, Float(rs_[D3DRS_FOGDENSITY]));
     float color[4];
     ColorOf(rs_[D3DRS_FOGCOLOR], color);
-    if (p->fogColor >= 0) glUniform4fv(p->fogColor, 1, color);
+    send.Vec4(p->fogColor, 1, color);
   }
-  if (p->seen[QV_U_MISC] != gen_[QV_U_MISC]) {
-    p->seen[QV_U_MISC] = gen_[QV_U_MISC];
+  if (p->seen[QvUniformMisc] != gen_[QvUniformMisc]) {
+    p->seen[QvUniformMisc] = gen_[QvUniformMisc];
     float factor[4];
     ColorOf(rs_[D3DRS_TEXTUREFACTOR], factor);
-    if (p->tfactor >= 0) glUniform4fv(p->tfactor, 1, factor);
-    if (p->alphaRef >= 0) glUniform1f(p->alphaRef, float(rs_[D3DRS_ALPHAREF] & 0xFF));
-    if (p->pointParams >= 0) {
-      glUniform4f(p->pointParams, Float(rs_[D3DRS_POINTSIZE]), Float(rs_[D3DRS_POINTSIZE_MIN]),
-                  std::min(Float(rs_[D3DRS_POINTSIZE_MAX]), 256.0f), float(viewport_.Height));
-    }
-    if (p->pointScale >= 0) {
-      glUniform4f(p->pointScale, Float(rs_[D3DRS_POINTSCALE_A]), Float(rs_[D3DRS_POINTSCALE_B]),
-                  Float(rs_[D3DRS_POINTSCALE_C]), 0.0f);
-    }
+    send.Vec4(p->tfactor, 1, factor);
+    send.Float1(p->alphaRef, float(rs_[D3DRS_ALPHAREF] & 0xFF));
+    send.Vec4(p->pointParams, Float(rs_[D3DRS_POINTSIZE]), Float(rs_[D3DRS_POINTSIZE_MIN]),
+              std::min(Float(rs_[D3DRS_POINTSIZE_MAX]), 256.0f), float(viewport_.Height));
+    send.Vec4(p->pointScale, Float(rs_[D3DRS_POINTSCALE_A]), Float(rs_[D3DRS_POINTSCALE_B]),
+              Float(rs_[D3DRS_POINTSCALE_C]), 0.0f);
   }
-  if (p->seen[QV_U_VSCONST] != gen_[QV_U_VSCONST]) {
-    p->seen[QV_U_VSCONST] = gen_[QV_U_VSCONST];
-    if (p->vc >= 0) glUniform4fv(p->vc, 256, &vsConst_[0][0]);
+  if (p->seen[QvUniformVsConst] != gen_[QvUniformVsConst]) {
+    p->seen[QvUniformVsConst] = gen_[QvUniformVsConst];
+    send.Vec4(p->vc, 256, &vsConst_[0][0]);
   }
-  if (p->seen[QV_U_PSCONST] != gen_[QV_U_PSCONST]) {
-    p->seen[QV_U_PSCONST] = gen_[QV_U_PSCONST];
-    if (p->pc >= 0) glUniform4fv(p->pc, 32, &psConst_[0][0]);
+  if (p->seen[QvUniformPsConst] != gen_[QvUniformPsConst]) {
+    p->seen[QvUniformPsConst] = gen_[QvUniformPsConst];
+    send.Vec4(p->pc, 32, &psConst_[0][0]);
   }
 }
 
 namespace {
-// Sets a capability only when it differs from what OpenGL has.
-void Toggle(GLenum cap, bool on, int* shadow) {
-  if (*shadow == int(on)) return;
+// Sets a capability only when it differs from what OpenGL has; true when it did.
+bool Toggle(GLenum cap, bool on, int* shadow) {
+  if (*shadow == int(on)) return false;
   if (on) glEnable(cap);
   else glDisable(cap);
   *shadow = int(on);
+  return true;
 }
 
 // Takes the wanted values into the shadow when they differ; true when OpenGL must be told.
@@ -279,7 +327,7 @@ bool Adopt(const T (&want)[N], T (&shadow)[N]) {
 }  // namespace
 
 // The raster state the render states and the target ask for.
-QvGlRaster GlDevice::WantedRaster() const {
+QvGlRaster QvGlDevice::WantedRaster() const {
   QvGlRaster w{};
   w.viewport[0] = GLint(viewport_.X);
   w.viewport[1] = GLint(viewport_.Y);
@@ -322,55 +370,93 @@ QvGlRaster GlDevice::WantedRaster() const {
   return w;
 }
 
-void GlDevice::ApplyRaster() {
+void QvGlDevice::ApplyRaster() {
   rasterDirty_ = false;
   SendRaster(WantedRaster());
 }
 
 // Sends only the raster state that differs from what OpenGL has (see RasterShadow).
-void GlDevice::SendRaster(const QvGlRaster& w) {
+void QvGlDevice::SendRaster(const QvGlRaster& w) {
   RasterShadow& g = raster_;
-  if (Adopt(w.viewport, g.viewport)) glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
-  if (Adopt(w.depthRange, g.depthRange)) QvGlDepthRange(w.depthRange[0], w.depthRange[1]);
-  Toggle(GL_DEPTH_TEST, w.depthTest != 0, &g.depthTest);
-  if (w.depthTest && g.depthFunc != w.depthFunc) glDepthFunc(g.depthFunc = w.depthFunc);
-  if (g.depthMask != w.depthMask) glDepthMask((g.depthMask = w.depthMask) != 0 ? GL_TRUE : GL_FALSE);
-  Toggle(GL_BLEND, w.blend != 0, &g.blend);
-  if (w.blend) {
-    if (Adopt(w.blendFunc, g.blendFunc))
-      glBlendFuncSeparate(w.blendFunc[0], w.blendFunc[1], w.blendFunc[2], w.blendFunc[3]);
-    if (Adopt(w.blendOp, g.blendOp)) glBlendEquationSeparate(w.blendOp[0], w.blendOp[1]);
+  uint32_t sent = 0;
+  if (Adopt(w.viewport, g.viewport)) {
+    glViewport(w.viewport[0], w.viewport[1], w.viewport[2], w.viewport[3]);
+    ++sent;
   }
-  Toggle(GL_CULL_FACE, w.cull != 0, &g.cull);
-  if (w.cull && g.cullFace != w.cullFace) glCullFace(g.cullFace = w.cullFace);
+  if (Adopt(w.depthRange, g.depthRange)) {
+    QvGlDepthRange(w.depthRange[0], w.depthRange[1]);
+    ++sent;
+  }
+  sent += Toggle(GL_DEPTH_TEST, w.depthTest != 0, &g.depthTest);
+  if (w.depthTest && g.depthFunc != w.depthFunc) {
+    glDepthFunc(g.depthFunc = w.depthFunc);
+    ++sent;
+  }
+  if (g.depthMask != w.depthMask) {
+    glDepthMask((g.depthMask = w.depthMask) != 0 ? GL_TRUE : GL_FALSE);
+    ++sent;
+  }
+  sent += Toggle(GL_BLEND, w.blend != 0, &g.blend);
+  if (w.blend) {
+    if (Adopt(w.blendFunc, g.blendFunc)) {
+      glBlendFuncSeparate(w.blendFunc[0], w.blendFunc[1], w.blendFunc[2], w.blendFunc[3]);
+      ++sent;
+    }
+    if (Adopt(w.blendOp, g.blendOp)) {
+      glBlendEquationSeparate(w.blendOp[0], w.blendOp[1]);
+      ++sent;
+    }
+  }
+  sent += Toggle(GL_CULL_FACE, w.cull != 0, &g.cull);
+  if (w.cull && g.cullFace != w.cullFace) {
+    glCullFace(g.cullFace = w.cullFace);
+    ++sent;
+  }
   // ES fills only (the demo draws no wireframe or points as polygons).
-  if (g.polygonMode != w.polygonMode && !QvGlEs()) glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = w.polygonMode);
+  if (g.polygonMode != w.polygonMode && !QvGlEs()) {
+    glPolygonMode(GL_FRONT_AND_BACK, g.polygonMode = w.polygonMode);
+    ++sent;
+  }
   if (g.colorMask != w.colorMask) {
     glColorMask((w.colorMask & 1) != 0, (w.colorMask & 2) != 0, (w.colorMask & 4) != 0, (w.colorMask & 8) != 0);
     g.colorMask = w.colorMask;
+    ++sent;
   }
-  Toggle(GL_STENCIL_TEST, w.stencilTest != 0, &g.stencilTest);
+  sent += Toggle(GL_STENCIL_TEST, w.stencilTest != 0, &g.stencilTest);
   if (w.stencilTest) {
-    if (Adopt(w.stencilFunc, g.stencilFunc))
+    if (Adopt(w.stencilFunc, g.stencilFunc)) {
       glStencilFunc(w.stencilFunc[0], static_cast<GLint>(w.stencilFunc[1]), w.stencilFunc[2]);
-    if (Adopt(w.stencilOp, g.stencilOp)) glStencilOp(w.stencilOp[0], w.stencilOp[1], w.stencilOp[2]);
+      ++sent;
+    }
+    if (Adopt(w.stencilOp, g.stencilOp)) {
+      glStencilOp(w.stencilOp[0], w.stencilOp[1], w.stencilOp[2]);
+      ++sent;
+    }
     if (!g.stencilWriteKnown || g.stencilWrite != w.stencilWrite) {
       glStencilMask(g.stencilWrite = w.stencilWrite);
       g.stencilWriteKnown = true;
+      ++sent;
     }
   }
+  counts_.stateSends += sent;
 }
 
-void GlDevice::ApplyTextures() {
-  for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
+void QvGlDevice::ApplyTextures() {
+  for (DWORD unit = 0; unit < QvMaxTextureStages; ++unit) {
     if (!(textureDirty_ & (1u << unit))) continue;
-    GlTextureBase* t = glTextures_[unit];
+    QvGlTextureBase* t = glTextures_[unit];
     const GLuint flat = (t && t->Kind() == QvTexKind::Flat) ? t->Id() : 0;
     const GLuint cube = (t && t->Kind() == QvTexKind::Cube) ? t->Id() : 0;
     if (gl_.unit2d[unit] != flat || gl_.unitCube[unit] != cube) {
       glActiveTexture(GL_TEXTURE0 + unit);
-      if (gl_.unit2d[unit] != flat) glBindTexture(GL_TEXTURE_2D, flat);
-      if (gl_.unitCube[unit] != cube) glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+      if (gl_.unit2d[unit] != flat) {
+        glBindTexture(GL_TEXTURE_2D, flat);
+        ++counts_.textureBinds;
+      }
+      if (gl_.unitCube[unit] != cube) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+        ++counts_.textureBinds;
+      }
       gl_.unit2d[unit] = flat;
       gl_.unitCube[unit] = cube;
     }
@@ -404,9 +490,11 @@ void QvGlSendSampler(GLuint id, const QvGlSampler& s) {
   if (!QvGlEs()) glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, s.border);
 }
 
-void GlDevice::ApplySamplers() {
-  for (DWORD unit = 0; unit < QV_MAX_TEXTURE_STAGES; ++unit) {
-    if (samplerDirty_ & (1u << unit)) QvGlSendSampler(samplers_[unit], QvGlSamplerOf(samp_[unit]));
+void QvGlDevice::ApplySamplers() {
+  for (DWORD unit = 0; unit < QvMaxTextureStages; ++unit) {
+    if (!(samplerDirty_ & (1u << unit))) continue;
+    QvGlSendSampler(samplers_[unit], QvGlSamplerOf(samp_[unit]));
+    ++counts_.stateSends;
   }
   samplerDirty_ = 0;
 }
@@ -420,24 +508,24 @@ void QvGlSpecifyAttributes(DWORD fvf, UINT base, UINT stride) {
   };
   GLint posSize = 0;
   UINT offset = PositionBytes(fvf, &posSize);
-  if (posSize != 0) attrib(QV_ATTR_POSITION, posSize, GL_FLOAT, GL_FALSE, 0);
-  if (fvf & D3DFVF_NORMAL) attrib(QV_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
-  if (fvf & D3DFVF_PSIZE) attrib(QV_ATTR_PSIZE, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
+  if (posSize != 0) attrib(QvAttribPosition, posSize, GL_FLOAT, GL_FALSE, 0);
+  if (fvf & D3DFVF_NORMAL) attrib(QvAttribNormal, 3, GL_FLOAT, GL_FALSE, offset), offset += 12;
+  if (fvf & D3DFVF_PSIZE) attrib(QvAttribPSize, 1, GL_FLOAT, GL_FALSE, offset), offset += 4;
   // Colours are ARGB words: B, G, R, A bytes (ES shaders swizzle them themselves).
   const GLint colour = QvGlEs() ? 4 : GL_BGRA;
-  if (fvf & D3DFVF_DIFFUSE) attrib(QV_ATTR_DIFFUSE, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
-  if (fvf & D3DFVF_SPECULAR) attrib(QV_ATTR_SPECULAR, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  if (fvf & D3DFVF_DIFFUSE) attrib(QvAttribDiffuse, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
+  if (fvf & D3DFVF_SPECULAR) attrib(QvAttribSpecular, colour, GL_UNSIGNED_BYTE, GL_TRUE, offset), offset += 4;
   const DWORD sets = std::min<DWORD>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT, 8);
   for (DWORD i = 0; i < sets; ++i) {
     const GLint n = CoordFloats(fvf, i);
-    attrib(QV_ATTR_TEXCOORD0 + i, n, GL_FLOAT, GL_FALSE, offset);
+    attrib(QvAttribTexCoord0 + i, n, GL_FLOAT, GL_FALSE, offset);
     offset += 4 * static_cast<UINT>(n);
   }
 }
 
 // One vertex array object per buffer, vertex format, offset and stride: the attributes are
 // specified once, and a switch between buffers is one bind.
-void GlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
+void QvGlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
   const VertexInputKey key{buffer, fvf_, base, stride};
   if (!inputDirty_ && currentInput_ != nullptr && currentInputKey_ == key) return;
   inputDirty_ = false;
@@ -447,23 +535,26 @@ void GlDevice::ApplyVertexInput(GLuint buffer, UINT base, UINT stride) {
     glGenVertexArrays(1, &made.id);
     glBindVertexArray(made.id);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    counts_.bufferBinds += 2;
     QvGlSpecifyAttributes(fvf_, base, stride);
     found = vertexArrays_.emplace(key, made).first;
   } else {
     glBindVertexArray(found->second.id);
+    ++counts_.bufferBinds;
   }
   currentInputKey_ = key;
   currentInput_ = &found->second;
 }
 
 // The index buffer is part of the bound vertex array object.
-void GlDevice::ApplyIndices(GLuint buffer) {
+void QvGlDevice::ApplyIndices(GLuint buffer) {
   if (currentInput_->elements == buffer) return;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  ++counts_.bufferBinds;
   currentInput_->elements = buffer;
 }
 
-void GlDevice::ForgetBuffer(GLuint id) {
+void QvGlDevice::ForgetBuffer(GLuint id) {
   // Names are reused: a vertex array object must never outlive the buffer it reads.
   for (auto it = vertexArrays_.begin(); it != vertexArrays_.end();) {
     if (it->second.elements == id) it->second.elements = ~0u;
@@ -478,7 +569,7 @@ void GlDevice::ForgetBuffer(GLuint id) {
   if (currentInput_ == nullptr) glBindVertexArray(vao_);
 }
 
-bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
+bool QvGlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
   context_.MakeCurrent();
   BindRenderTarget();
   if ((type == D3DPT_POINTLIST) != (lastPrimitive_ == D3DPT_POINTLIST)) keyDirty_ = true;
@@ -495,6 +586,7 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
   if (gl_.program != program_->id) {
     glUseProgram(program_->id);
     gl_.program = program_->id;
+    ++counts_.programSwitches;
   }
   UploadUniforms(program_);
   if (rasterDirty_) ApplyRaster();
@@ -503,22 +595,25 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type) {
   return true;
 }
 
-HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+HRESULT QvGlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   GLenum mode;
   GLsizei vertices;
   if (!Primitive(type, primitiveCount, &mode, &vertices) || stream_ == nullptr) return D3DERR_INVALIDCALL;
   if (primitiveCount == 0) return D3D_OK;
   if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
-  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
+  ApplyVertexInput(static_cast<QvGlVertexBuffer*>(stream_)->Id(), streamOffset_, stride);
   if (recordDraws_) NoteDrawState(mode, 0, stride);
-  if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
+  if (!QvDrawingSkipped()) {
+    glDrawArrays(mode, static_cast<GLint>(startVertex), vertices);
+    ++counts_.draws;
+  }
   QvGlCheck("DrawPrimitive");
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
-                                       UINT primitiveCount) {
+HRESULT QvGlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
+                                         UINT primitiveCount) {
   GLenum mode;
   GLsizei count;
   if (!Primitive(type, primitiveCount, &mode, &count) || stream_ == nullptr || indices_ == nullptr) {
@@ -526,28 +621,30 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
   }
   if (primitiveCount == 0) return D3D_OK;
   if (!PrepareDraw(type)) return D3DERR_INVALIDCALL;
-  auto* ib = static_cast<GlIndexBuffer*>(indices_);
+  auto* ib = static_cast<QvGlIndexBuffer*>(indices_);
   const bool wide = ib->Format() == D3DFMT_INDEX32;
   const UINT stride = streamStride_ ? streamStride_ : FvfStride(fvf_);
   // ES 3.0 has no base-vertex draw: the attributes start that many vertices further instead.
   const bool es = QvGlEs();
   const int64_t start = int64_t{streamOffset_} + (es ? int64_t{baseVertexIndex} * stride : 0);
   if (start < 0) return D3DERR_INVALIDCALL;
-  ApplyVertexInput(static_cast<GlVertexBuffer*>(stream_)->Id(), static_cast<UINT>(start), stride);
+  ApplyVertexInput(static_cast<QvGlVertexBuffer*>(stream_)->Id(), static_cast<UINT>(start), stride);
   ApplyIndices(ib->Id());
   if (recordDraws_) NoteDrawState(mode, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, stride);
   const auto* first = reinterpret_cast<const void*>(uintptr_t(startIndex) * (wide ? 4 : 2));
   if (!QvDrawingSkipped()) {
     if (es) glDrawElements(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first);
     else glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first, baseVertexIndex);
+    ++counts_.draws;
   }
   QvGlCheck("DrawIndexedPrimitive");
   return D3D_OK;
 }
 
-GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex) {
+GLuint QvGlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* firstVertex) {
   UINT offset = (upOffset_ + stride - 1) / stride * stride;
   glBindBuffer(GL_COPY_WRITE_BUFFER, upBuffer_);
+  ++counts_.bufferBinds;
   GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
   if (bytes > upBytes_ / 2) {
     while (bytes > upBytes_ / 2) upBytes_ *= 2;
@@ -564,15 +661,15 @@ GLuint GlDevice::StreamUp(const void* data, UINT bytes, UINT stride, UINT* first
   return upBuffer_;
 }
 
-HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
-                                  UINT vertexStride) {
+HRESULT QvGlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                    UINT vertexStride) {
   GLenum mode;
   GLsizei vertices;
   if (!Primitive(type, primitiveCount, &mode, &vertices) || vertexData == nullptr || vertexStride == 0) {
     return D3DERR_INVALIDCALL;
   }
   const uint64_t bytes = uint64_t(vertices) * vertexStride;
-  if (bytes > kUpDrawLimit) return D3DERR_INVALIDCALL;
+  if (bytes > UpDrawLimit) return D3DERR_INVALIDCALL;
   // The call leaves stream 0 unset, as its model does.
   if (stream_ != nullptr || streamOffset_ != 0 || streamStride_ != 0) {
     stream_ = nullptr;
@@ -585,7 +682,10 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   const GLuint buffer = StreamUp(vertexData, static_cast<UINT>(bytes), vertexStride, &first);
   ApplyVertexInput(buffer, 0, vertexStride);
   if (recordDraws_) NoteDrawState(mode, 0, vertexStride);
-  if (!QvDrawingSkipped()) glDrawArrays(mode, static_cast<GLint>(first), vertices);
+  if (!QvDrawingSkipped()) {
+    glDrawArrays(mode, static_cast<GLint>(first), vertices);
+    ++counts_.draws;
+  }
   QvGlCheck("DrawPrimitiveUP");
   return D3D_OK;
 }

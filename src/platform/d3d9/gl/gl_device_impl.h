@@ -15,22 +15,23 @@
 
 #include "platform/d3d9/async_readback.h"
 #include "platform/d3d9/device.h"
-#include "platform/d3d9/program_warm_up.h"
-#include "platform/d3d9/shader_link_check.h"
+#include "platform/d3d9/device_report.h"
+#include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/ff_key.h"
 #include "platform/d3d9/gl/gl_api.h"
-#include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/gl_context.h"
 #include "platform/d3d9/gl/gl_draw_state.h"
 #include "platform/d3d9/gl/gl_program.h"
 #include "platform/d3d9/gl/gl_resources.h"
+#include "platform/d3d9/program_warm_up.h"
+#include "platform/d3d9/shader_link_check.h"
 
-class GlDevice final : public IDirect3DDevice9,
-                       public IQvShaderLinkCheck,
-                       public IQvProgramWarmUp,
-                       public IQvAsyncReadback {
+class QvGlDevice final : public IDirect3DDevice9,
+                         public IQvShaderLinkCheck,
+                         public IQvProgramWarmUp,
+                         public IQvAsyncReadback {
  public:
-  GlDevice() = default;
+  QvGlDevice() = default;
   // Makes the window, context and back buffer; false with a message when it cannot.
   bool Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error);
 
@@ -114,7 +115,7 @@ class GlDevice final : public IDirect3DDevice9,
 
   // Called by resources.
   void MakeCurrent() { context_.MakeCurrent(); }
-  void Forget(const void* resource);        // a resource is going away: drop every binding of it
+  void Forget(const void* resource);  // a resource is going away: drop every binding of it
   void ForgetTextureId(GLuint id);
   void ForgetBuffer(GLuint id);  // a vertex or index buffer is being deleted
   GLuint DepthRenderbuffer() const { return autoDepth_ ? depthRb_ : 0; }
@@ -127,13 +128,13 @@ class GlDevice final : public IDirect3DDevice9,
   const Limits& GlLimits() const { return limits_; }
 
  private:
-  ~GlDevice() override;
+  ~QvGlDevice() override;
   bool ReadLimits(std::string* error);
   // Why a render target (or back buffer) of width x height cannot be made; empty when it can.
   std::string TargetTooLarge(UINT width, UINT height) const;
   bool CreateBackBuffer(UINT width, UINT height);
   bool FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const;
-  bool RenderTargetComplete(GlTextureBase* texture, UINT faces);
+  bool RenderTargetComplete(QvGlTextureBase* texture, UINT faces);
   void ResetState();
   void BindRenderTarget();
   bool PrepareDraw(D3DPRIMITIVETYPE type);
@@ -168,7 +169,7 @@ class GlDevice final : public IDirect3DDevice9,
   uint32_t ShaderIdFor(char stage, const std::string& body);
 
   ULONG refs_ = 1;
-  GlContext context_;
+  QvGlContext context_;
   Limits limits_;
   D3DPRESENT_PARAMETERS params_{};
   bool autoDepth_ = false;
@@ -178,17 +179,17 @@ class GlDevice final : public IDirect3DDevice9,
   // The ring DrawPrimitiveUP vertices go through. The scenes draw quads through it, so it
   // starts small and grows when a draw needs more than half of it.
   UINT upOffset_ = 0, upBytes_ = 256u << 10;
-  GLuint samplers_[QV_MAX_TEXTURE_STAGES] = {};
-  std::unique_ptr<GlBackBufferSurface> backBuffer_;
+  GLuint samplers_[QvMaxTextureStages] = {};
+  std::unique_ptr<QvGlBackBufferSurface> backBuffer_;
 
   // Direct3D state.
   DWORD rs_[D3DRS_COUNT] = {};
-  DWORD tss_[QV_MAX_TEXTURE_STAGES][D3DTSS_COUNT] = {};
-  DWORD samp_[QV_MAX_TEXTURE_STAGES][D3DSAMP_COUNT] = {};
-  IDirect3DBaseTexture9* textures_[QV_MAX_TEXTURE_STAGES] = {};
-  GlTextureBase* glTextures_[QV_MAX_TEXTURE_STAGES] = {};
-  QvTexKind texKinds_[QV_MAX_TEXTURE_STAGES] = {};
-  D3DMATRIX world_{}, view_{}, proj_{}, texMatrix_[QV_MAX_TEXTURE_STAGES] = {};
+  DWORD tss_[QvMaxTextureStages][D3DTSS_COUNT] = {};
+  DWORD samp_[QvMaxTextureStages][D3DSAMP_COUNT] = {};
+  IDirect3DBaseTexture9* textures_[QvMaxTextureStages] = {};
+  QvGlTextureBase* glTextures_[QvMaxTextureStages] = {};
+  QvTexKind texKinds_[QvMaxTextureStages] = {};
+  D3DMATRIX world_{}, view_{}, proj_{}, texMatrix_[QvMaxTextureStages] = {};
   D3DVIEWPORT9 viewport_{};
   D3DMATERIAL9 material_{};
   std::map<DWORD, D3DLIGHT9> lights_;
@@ -197,7 +198,7 @@ class GlDevice final : public IDirect3DDevice9,
   IDirect3DVertexBuffer9* stream_ = nullptr;
   UINT streamOffset_ = 0, streamStride_ = 0;
   IDirect3DIndexBuffer9* indices_ = nullptr;
-  GlSurfaceBase* renderTarget_ = nullptr;
+  QvGlSurfaceBase* renderTarget_ = nullptr;
   IDirect3DVertexShader9* vs_ = nullptr;
   IDirect3DPixelShader9* ps_ = nullptr;
   uint32_t vsId_ = 0, psId_ = 0;
@@ -215,12 +216,12 @@ class GlDevice final : public IDirect3DDevice9,
   // What has to be redone before the next draw.
   bool keyDirty_ = true, rasterDirty_ = true, inputDirty_ = true;
   uint32_t textureDirty_ = 0xFF, samplerDirty_ = 0xFF;
-  uint32_t gen_[QV_U_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1};
+  uint32_t gen_[QvUniformGroupCount] = {1, 1, 1, 1, 1, 1, 1, 1};
   uint32_t derivedTransformGen_ = 0, derivedLightingGen_ = 0;
   D3DPRIMITIVETYPE lastPrimitive_ = D3DPT_TRIANGLELIST;
   QvGlProgram* program_ = nullptr;
   QvFFKey programKey_{};
-  QvProgramCache programs_{&GlDevice::BodyOf, this};
+  QvProgramCache programs_{&QvGlDevice::BodyOf, this};
 
   // Derived data.
   float worldView_[16] = {}, normalMatrix_[9] = {};
@@ -269,9 +270,12 @@ class GlDevice final : public IDirect3DDevice9,
   VertexArray* currentInput_ = nullptr;
   VertexInputKey currentInputKey_{};
 
+  // The work this frame has handed the driver so far; taken and cleared by Present.
+  QvDeviceCounts counts_;
+
   // What OpenGL has now, to skip repeated calls.
   struct Shadow {
     GLuint program = ~0u, fbo = ~0u;
-    GLuint unit2d[QV_MAX_TEXTURE_STAGES] = {}, unitCube[QV_MAX_TEXTURE_STAGES] = {};
+    GLuint unit2d[QvMaxTextureStages] = {}, unitCube[QvMaxTextureStages] = {};
   } gl_;
 };

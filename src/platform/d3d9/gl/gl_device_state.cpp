@@ -73,27 +73,27 @@ bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a,
 
 }  // namespace
 
-HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+HRESULT QvGlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
   if (rs_[state] == value) return D3D_OK;
   rs_[state] = value;
   const uint8_t effect = RenderStateEffect(state);
   if (effect & AFFECTS_KEY) keyDirty_ = true;
   if (effect & AFFECTS_RASTER) rasterDirty_ = true;
-  if (effect & AFFECTS_FOG) Bump(QV_U_FOG);
-  if (effect & AFFECTS_MISC) Bump(QV_U_MISC);
-  if (effect & AFFECTS_LIGHTING) Bump(QV_U_LIGHTING);
+  if (effect & AFFECTS_FOG) Bump(QvUniformFog);
+  if (effect & AFFECTS_MISC) Bump(QvUniformMisc);
+  if (effect & AFFECTS_LIGHTING) Bump(QvUniformLighting);
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+HRESULT QvGlDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   if (value == nullptr || state >= D3DRS_COUNT) return D3DERR_INVALIDCALL;
   *value = rs_[state];
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  if (stage >= QV_MAX_TEXTURE_STAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+HRESULT QvGlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  if (stage >= QvMaxTextureStages || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
   if (tss_[stage][type] == value) return D3D_OK;
   tss_[stage][type] = value;
   if (type == D3DTSS_CONSTANT) return D3D_OK;
@@ -101,30 +101,30 @@ HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  if (value == nullptr || stage >= QV_MAX_TEXTURE_STAGES || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
+HRESULT QvGlDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+  if (value == nullptr || stage >= QvMaxTextureStages || type >= D3DTSS_COUNT) return D3DERR_INVALIDCALL;
   *value = tss_[stage][type];
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-  if (sampler >= QV_MAX_TEXTURE_STAGES || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+HRESULT QvGlDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+  if (sampler >= QvMaxTextureStages || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
   if (samp_[sampler][type] == value) return D3D_OK;
   samp_[sampler][type] = value;
   samplerDirty_ |= 1u << sampler;
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
-  if (value == nullptr || sampler >= QV_MAX_TEXTURE_STAGES || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
+HRESULT QvGlDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
+  if (value == nullptr || sampler >= QvMaxTextureStages || type >= D3DSAMP_COUNT) return D3DERR_INVALIDCALL;
   *value = samp_[sampler][type];
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-  if (stage >= QV_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+HRESULT QvGlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+  if (stage >= QvMaxTextureStages) return D3DERR_INVALIDCALL;
   if (textures_[stage] == texture) return D3D_OK;
-  GlTextureBase* gl = QvGlTextureOf(texture);
+  QvGlTextureBase* gl = QvGlTextureOf(texture);
   if (texture != nullptr && gl == nullptr) return D3DERR_INVALIDCALL;
   textures_[stage] = texture;
   glTextures_[stage] = gl;
@@ -135,38 +135,38 @@ HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
-  if (texture == nullptr || stage >= QV_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+HRESULT QvGlDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
+  if (texture == nullptr || stage >= QvMaxTextureStages) return D3DERR_INVALIDCALL;
   *texture = textures_[stage];
   if (*texture) (*texture)->AddRef();
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+HRESULT QvGlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
   D3DMATRIX* slot = nullptr;
-  int group = QV_U_TRANSFORM;
+  int group = QvUniformTransform;
   if (state == D3DTS_WORLD) slot = &world_;
   else if (state == D3DTS_VIEW) slot = &view_;
-  else if (state == D3DTS_PROJECTION) slot = &proj_, group = QV_U_PROJECTION;
-  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QV_MAX_TEXTURE_STAGES) {
+  else if (state == D3DTS_PROJECTION) slot = &proj_, group = QvUniformProjection;
+  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QvMaxTextureStages) {
     slot = &texMatrix_[state - D3DTS_TEXTURE0];
-    group = QV_U_TEXMATRIX;
+    group = QvUniformTexMatrix;
   }
   if (slot == nullptr) return D3DERR_INVALIDCALL;
   if (SameMatrix(*slot, *matrix)) return D3D_OK;
   *slot = *matrix;
   Bump(group);
-  if (state == D3DTS_VIEW) Bump(QV_U_LIGHTING);  // light directions live in camera space
+  if (state == D3DTS_VIEW) Bump(QvUniformLighting);  // light directions live in camera space
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+HRESULT QvGlDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
   if (state == D3DTS_WORLD) *matrix = world_;
   else if (state == D3DTS_VIEW) *matrix = view_;
   else if (state == D3DTS_PROJECTION) *matrix = proj_;
-  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QV_MAX_TEXTURE_STAGES) {
+  else if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + QvMaxTextureStages) {
     *matrix = texMatrix_[state - D3DTS_TEXTURE0];
   } else {
     return D3DERR_INVALIDCALL;
@@ -174,7 +174,7 @@ HRESULT GlDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
+HRESULT QvGlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0) return D3DERR_INVALIDCALL;
   const D3DSURFACE_DESC& d = renderTarget_->Desc();
   if (viewport->X + viewport->Width > d.Width || viewport->Y + viewport->Height > d.Height) {
@@ -183,32 +183,32 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   if (std::memcmp(viewport, &viewport_, sizeof viewport_) == 0) return D3D_OK;
   viewport_ = *viewport;
   rasterDirty_ = true;
-  Bump(QV_U_PROJECTION);
-  Bump(QV_U_MISC);  // point sizes scale with the viewport height
+  Bump(QvUniformProjection);
+  Bump(QvUniformMisc);  // point sizes scale with the viewport height
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) {
+HRESULT QvGlDevice::GetViewport(D3DVIEWPORT9* viewport) {
   if (viewport == nullptr) return D3DERR_INVALIDCALL;
   *viewport = viewport_;
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* material) {
+HRESULT QvGlDevice::SetMaterial(const D3DMATERIAL9* material) {
   if (material == nullptr) return D3DERR_INVALIDCALL;
   if (std::memcmp(material, &material_, sizeof material_) == 0) return D3D_OK;
   material_ = *material;
-  Bump(QV_U_LIGHTING);
+  Bump(QvUniformLighting);
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetMaterial(D3DMATERIAL9* material) {
+HRESULT QvGlDevice::GetMaterial(D3DMATERIAL9* material) {
   if (material == nullptr) return D3DERR_INVALIDCALL;
   *material = material_;
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetLight(DWORD index, const D3DLIGHT9* light) {
+HRESULT QvGlDevice::SetLight(DWORD index, const D3DLIGHT9* light) {
   if (light == nullptr || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) {
     return D3DERR_INVALIDCALL;
   }
@@ -216,12 +216,12 @@ HRESULT GlDevice::SetLight(DWORD index, const D3DLIGHT9* light) {
   if (std::memcmp(&slot, light, sizeof slot) == 0) return D3D_OK;
   const bool typeChanged = slot.Type != light->Type;
   slot = *light;
-  Bump(QV_U_LIGHTING);
+  Bump(QvUniformLighting);
   if (typeChanged) keyDirty_ = true;
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetLight(DWORD index, D3DLIGHT9* light) {
+HRESULT QvGlDevice::GetLight(DWORD index, D3DLIGHT9* light) {
   if (light == nullptr) return D3DERR_INVALIDCALL;
   auto found = lights_.find(index);
   if (found == lights_.end()) return D3DERR_INVALIDCALL;
@@ -229,7 +229,7 @@ HRESULT GlDevice::GetLight(DWORD index, D3DLIGHT9* light) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::LightEnable(DWORD index, BOOL enable) {
+HRESULT QvGlDevice::LightEnable(DWORD index, BOOL enable) {
   if (lights_.find(index) == lights_.end()) {
     if (!enable) return D3D_OK;
     lights_[index] = QvDefaultLight();  // enabling a light never set gives the default light
@@ -239,33 +239,33 @@ HRESULT GlDevice::LightEnable(DWORD index, BOOL enable) {
   if (on == (enable != 0)) return D3D_OK;
   if (enable) enabledLights_.insert(at, index);
   else enabledLights_.erase(at);
-  Bump(QV_U_LIGHTING);
+  Bump(QvUniformLighting);
   keyDirty_ = true;
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetLightEnable(DWORD index, BOOL* enable) {
+HRESULT QvGlDevice::GetLightEnable(DWORD index, BOOL* enable) {
   if (enable == nullptr || lights_.find(index) == lights_.end()) return D3DERR_INVALIDCALL;
   *enable = std::binary_search(enabledLights_.begin(), enabledLights_.end(), index) ? TRUE : FALSE;
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetFVF(DWORD fvf) {
+HRESULT QvGlDevice::SetFVF(DWORD fvf) {
   if (fvf == fvf_) return D3D_OK;
   fvf_ = fvf;
   keyDirty_ = inputDirty_ = true;
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetFVF(DWORD* fvf) {
+HRESULT QvGlDevice::GetFVF(DWORD* fvf) {
   if (fvf == nullptr) return D3DERR_INVALIDCALL;
   *fvf = fvf_;
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+HRESULT QvGlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
   if (stream != 0) return D3DERR_INVALIDCALL;
-  if (buffer != nullptr && dynamic_cast<GlVertexBuffer*>(buffer) == nullptr) return D3DERR_INVALIDCALL;
+  if (buffer != nullptr && dynamic_cast<QvGlVertexBuffer*>(buffer) == nullptr) return D3DERR_INVALIDCALL;
   if (buffer == stream_ && offset == streamOffset_ && stride == streamStride_) return D3D_OK;
   stream_ = buffer;
   streamOffset_ = offset;
@@ -274,7 +274,7 @@ HRESULT GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, U
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) {
+HRESULT QvGlDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) {
   if (buffer == nullptr || offset == nullptr || stride == nullptr || stream != 0) return D3DERR_INVALIDCALL;
   *buffer = stream_;
   if (stream_) stream_->AddRef();
@@ -283,13 +283,13 @@ HRESULT GlDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, 
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
-  if (buffer != nullptr && dynamic_cast<GlIndexBuffer*>(buffer) == nullptr) return D3DERR_INVALIDCALL;
+HRESULT QvGlDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
+  if (buffer != nullptr && dynamic_cast<QvGlIndexBuffer*>(buffer) == nullptr) return D3DERR_INVALIDCALL;
   indices_ = buffer;
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetIndices(IDirect3DIndexBuffer9** buffer) {
+HRESULT QvGlDevice::GetIndices(IDirect3DIndexBuffer9** buffer) {
   if (buffer == nullptr) return D3DERR_INVALIDCALL;
   *buffer = indices_;
   if (indices_) indices_->AddRef();
@@ -306,7 +306,7 @@ bool Unpack(const DWORD* function, QvShaderStage want, std::string* body) {
 }
 }  // namespace
 
-HRESULT GlDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+HRESULT QvGlDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   if (shader == nullptr) return D3DERR_INVALIDCALL;
   *shader = nullptr;
   std::string body;
@@ -317,11 +317,11 @@ HRESULT GlDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShade
     std::fprintf(stderr, "render device: vertex shader does not compile:\n%s\n", log.c_str());
     return D3DERR_INVALIDCALL;
   }
-  *shader = new GlVertexShader(this, ShaderIdFor('v', body));
+  *shader = new QvGlVertexShader(this, ShaderIdFor('v', body));
   return D3D_OK;
 }
 
-HRESULT GlDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+HRESULT QvGlDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
   if (shader == nullptr) return D3DERR_INVALIDCALL;
   *shader = nullptr;
   std::string body;
@@ -334,12 +334,12 @@ HRESULT GlDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9
     std::fprintf(stderr, "render device: pixel shader does not compile:\n%s\n", log.c_str());
     return D3DERR_INVALIDCALL;
   }
-  *shader = new GlPixelShader(this, ShaderIdFor('p', body));
+  *shader = new QvGlPixelShader(this, ShaderIdFor('p', body));
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
-  auto* gl = dynamic_cast<GlVertexShader*>(shader);
+HRESULT QvGlDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
+  auto* gl = dynamic_cast<QvGlVertexShader*>(shader);
   if (shader != nullptr && gl == nullptr) return D3DERR_INVALIDCALL;
   if (shader == vs_) return D3D_OK;
   vs_ = shader;
@@ -348,15 +348,15 @@ HRESULT GlDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
+HRESULT QvGlDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
   if (shader == nullptr) return D3DERR_INVALIDCALL;
   *shader = vs_;
   if (vs_) vs_->AddRef();
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
-  auto* gl = dynamic_cast<GlPixelShader*>(shader);
+HRESULT QvGlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
+  auto* gl = dynamic_cast<QvGlPixelShader*>(shader);
   if (shader != nullptr && gl == nullptr) return D3DERR_INVALIDCALL;
   if (shader == ps_) return D3D_OK;
   ps_ = shader;
@@ -365,36 +365,36 @@ HRESULT GlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetPixelShader(IDirect3DPixelShader9** shader) {
+HRESULT QvGlDevice::GetPixelShader(IDirect3DPixelShader9** shader) {
   if (shader == nullptr) return D3DERR_INVALIDCALL;
   *shader = ps_;
   if (ps_) ps_->AddRef();
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+HRESULT QvGlDevice::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
   if (data == nullptr || start > 256 || count > 256 - start) return D3DERR_INVALIDCALL;
   if (std::memcmp(vsConst_[start], data, count * 16) == 0) return D3D_OK;
   std::memcpy(vsConst_[start], data, count * 16);
-  Bump(QV_U_VSCONST);
+  Bump(QvUniformVsConst);
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
+HRESULT QvGlDevice::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
   if (data == nullptr || start > 256 || count > 256 - start) return D3DERR_INVALIDCALL;
   std::memcpy(data, vsConst_[start], count * 16);
   return D3D_OK;
 }
 
-HRESULT GlDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+HRESULT QvGlDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
   if (data == nullptr || start > 32 || count > 32 - start) return D3DERR_INVALIDCALL;
   if (std::memcmp(psConst_[start], data, count * 16) == 0) return D3D_OK;
   std::memcpy(psConst_[start], data, count * 16);
-  Bump(QV_U_PSCONST);
+  Bump(QvUniformPsConst);
   return D3D_OK;
 }
 
-HRESULT GlDevice::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
+HRESULT QvGlDevice::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
   if (data == nullptr || start > 32 || count > 32 - start) return D3DERR_INVALIDCALL;
   std::memcpy(data, psConst_[start], count * 16);
   return D3D_OK;
@@ -402,9 +402,9 @@ HRESULT GlDevice::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
 
 // Builds (or finds) the program the next draw would use with these shaders, so a pair that
 // does not link fails here, before anything is drawn with it.
-HRESULT GlDevice::ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) {
-  auto* vs = dynamic_cast<GlVertexShader*>(vertex);
-  auto* ps = dynamic_cast<GlPixelShader*>(pixel);
+HRESULT QvGlDevice::ValidateShaderPair(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel) {
+  auto* vs = dynamic_cast<QvGlVertexShader*>(vertex);
+  auto* ps = dynamic_cast<QvGlPixelShader*>(pixel);
   if ((vertex != nullptr && vs == nullptr) || (pixel != nullptr && ps == nullptr)) return D3DERR_INVALIDCALL;
   context_.MakeCurrent();
   uint32_t directional = 0;

@@ -24,9 +24,9 @@ void QvFillGlCaps(D3DCAPS9* caps) {
   // Before a device exists: what every OpenGL 3.3 driver we know takes. A device reports its
   // driver's own limit (GL_MAX_TEXTURE_SIZE).
   caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
-  caps->MaxTextureBlendStages = caps->MaxSimultaneousTextures = QV_MAX_TEXTURE_STAGES;
-  caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
-                               D3DVTXPCAPS_LOCALVIEWER;
+  caps->MaxTextureBlendStages = caps->MaxSimultaneousTextures = QvMaxTextureStages;
+  caps->VertexProcessingCaps =
+      D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
   caps->MaxActiveLights = 8;
   caps->MaxPointSize = 256.0f;
   caps->MaxPrimitiveCount = 0xFFFFF;
@@ -40,7 +40,7 @@ void QvFillGlCaps(D3DCAPS9* caps) {
 
 namespace {
 
-class GlDirect3D final : public QvRefCounted<IDirect3D9> {
+class QvGlDirect3D final : public QvRefCounted<IDirect3D9> {
  public:
   UINT GetAdapterCount() override { return 1; }
 
@@ -71,10 +71,9 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     if (usage & D3DUSAGE_DEPTHSTENCIL) {
       // The depth buffer is always 24-bit depth with 8 stencil bits.
-      return (check == D3DFMT_D24S8 || check == D3DFMT_D24X8 || check == D3DFMT_D16) ? D3D_OK
-                                                                                     : D3DERR_NOTAVAILABLE;
+      return (check == D3DFMT_D24S8 || check == D3DFMT_D24X8 || check == D3DFMT_D16) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
-    GlFormat gl;
+    QvGlFormat gl;
     if (!QvGlFormatOf(check, &gl)) return D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_RENDERTARGET) && check != D3DFMT_A8R8G8B8 && check != D3DFMT_X8R8G8B8) {
       return D3DERR_NOTAVAILABLE;
@@ -94,7 +93,7 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
     *device = nullptr;
     if (adapter != 0 || params == nullptr) return D3DERR_INVALIDCALL;
     const HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
-    auto* created = new GlDevice();
+    auto* created = new QvGlDevice();
     std::string error;
     if (!created->Init(window, params, &error)) {
       std::fprintf(stderr, "render device: %s\n", error.c_str());
@@ -106,7 +105,7 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
   }
 
  private:
-  ~GlDirect3D() override {
+  ~QvGlDirect3D() override {
     if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -135,4 +134,4 @@ class GlDirect3D final : public QvRefCounted<IDirect3D9> {
 
 }  // namespace
 
-IDirect3D9* QvCreateGLDirect3D() { return new GlDirect3D(); }
+IDirect3D9* QvCreateGLDirect3D() { return new QvGlDirect3D(); }

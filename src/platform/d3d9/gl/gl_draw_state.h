@@ -1,7 +1,7 @@
 // What OpenGL is told for a draw, as plain values: the raster state, a sampler's parameters,
 // and a whole draw's state as the warm-up list keeps it. Drivers build machine code for each
 // such combination the first time they draw with it, so the list lets the device draw each
-// once while loading (see GlDevice::WarmUpDraws).
+// once while loading (see QvGlDevice::WarmUpDraws).
 #pragma once
 
 #include <cstdint>
@@ -31,12 +31,12 @@ struct QvGlDrawState {
   QvFFKey program;
   QvGlRaster raster;  // viewport and depth range zero: they are data, not code
   struct Unit {
-    uint32_t kind;       // QvTexKind; None: nothing bound (the rest is zero)
-    uint32_t format;     // D3DFORMAT
-    uint32_t mipmapped;  // more than one level
+    uint32_t kind;                 // QvTexKind; None: nothing bound (the rest is zero)
+    uint32_t format;               // D3DFORMAT
+    uint32_t mipmapped;            // more than one level
     uint32_t potWidth, potHeight;  // 1: a power of two; 2: either (a render target)
     QvGlSampler sampler;
-  } units[QV_MAX_TEXTURE_STAGES];
+  } units[QvMaxTextureStages];
   uint32_t fvf, stride;
   uint32_t mode;          // GL primitive
   uint32_t indexType;     // 0 (no indices), GL_UNSIGNED_SHORT or GL_UNSIGNED_INT

@@ -5,7 +5,7 @@
 namespace {
 
 // ES has neither BGRA uploads nor swizzles: the texels go up converted (QvGlUploadBits).
-bool EsFormatOf(D3DFORMAT format, GlFormat* out) {
+bool EsFormatOf(D3DFORMAT format, QvGlFormat* out) {
   switch (format) {
     case D3DFMT_A8R8G8B8: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, false, false}; return true;
     case D3DFMT_X8R8G8B8: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, true, false}; return true;
@@ -20,7 +20,7 @@ bool EsFormatOf(D3DFORMAT format, GlFormat* out) {
 
 }  // namespace
 
-bool QvGlFormatOf(D3DFORMAT format, GlFormat* out) {
+bool QvGlFormatOf(D3DFORMAT format, QvGlFormat* out) {
   if (QvGlEs()) return EsFormatOf(format, out);
   switch (format) {
     // B, G, R, A bytes in memory: the little-endian ARGB word.
@@ -46,7 +46,7 @@ bool QvIsDepthFormat(D3DFORMAT format) {
   }
 }
 
-void QvGlApplySwizzle(GLenum target, const GlFormat& format) {
+void QvGlApplySwizzle(GLenum target, const QvGlFormat& format) {
   if (QvGlEs()) return;  // done at upload (QvGlUploadBits) and by ES's alpha format
   if (format.opaque) glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   if (format.alphaOnly) {
@@ -55,7 +55,8 @@ void QvGlApplySwizzle(GLenum target, const GlFormat& format) {
   }
 }
 
-const void* QvGlUploadBits(const GlFormat& format, const uint8_t* bits, size_t texels, std::vector<uint8_t>* scratch) {
+const void* QvGlUploadBits(const QvGlFormat& format, const uint8_t* bits, size_t texels,
+                           std::vector<uint8_t>* scratch) {
   if (!QvGlEs() || bits == nullptr) return bits;
   if (format.uploadType == GL_UNSIGNED_BYTE && format.bytesPerPixel == 4) {
     scratch->resize(texels * 4);

@@ -7,7 +7,9 @@
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/present_fit.h"
 
-HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+HRESULT QvGlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
+  QvNoteFrameDeviceCounts(counts_);
+  counts_ = {};
   context_.MakeCurrent();
   ShowInWindow(QvDrawingSkipped() ? 0 : backFbo_);
   gl_.fbo = ~0u;
@@ -16,7 +18,7 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   return D3D_OK;
 }
 
-void GlDevice::ShowInWindow(GLuint from) {
+void QvGlDevice::ShowInWindow(GLuint from) {
   int dw = 0, dh = 0;
   context_.DrawableSize(&dw, &dh);
   const int w = static_cast<int>(params_.BackBufferWidth), h = static_cast<int>(params_.BackBufferHeight);
@@ -42,11 +44,11 @@ void GlDevice::ShowInWindow(GLuint from) {
   context_.Swap();
 }
 
-// The driver makes its code for the copy above the first time it is done (llvmpipe: some
-// 40 ms, the first frame's). Done here once with each filter, from a small framebuffer of the
+// The driver makes its code for the copy above the first time it is done, so the first
+// frame would pay for it. Done here once with each filter, from a small framebuffer of the
 // back buffer's kind into the window's (hidden) back buffer, which the next Present covers
 // again in whole: cleared where the picture does not reach.
-void GlDevice::WarmUpPresent() {
+void QvGlDevice::WarmUpPresent() {
   context_.MakeCurrent();
   // Sides that are powers of two where the back buffer's are: the driver's code differs.
   const auto side = [](UINT n) { return (n & (n - 1)) == 0 ? 8 : 6; };
@@ -64,10 +66,9 @@ void GlDevice::WarmUpPresent() {
   ForgetRasterMasks();
   glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBlitFramebuffer(0, 0, w, h, 0, 2 * h, 2 * w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  // Then one whole black frame shown as Present shows a frame: the window's first swap and
-  // the copy at the window's real size cost more again (llvmpipe, full screen: the demo's
-  // first frame took 4 to 5 times its scene's median without this). Black is what the
-  // window shows before the demo anyway; the back buffer is not touched.
+  // Then one whole black frame shown as Present shows a frame, because the window's first
+  // swap and the copy at the window's real size have first-time costs of their own. Black is
+  // what the window shows before the demo anyway; the back buffer is not touched.
   const GLsizei bw = static_cast<GLsizei>(params_.BackBufferWidth), bh = static_cast<GLsizei>(params_.BackBufferHeight);
   glBindRenderbuffer(GL_RENDERBUFFER, color);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, bw, bh);

@@ -54,7 +54,7 @@ std::unique_ptr<QvGlProgram> QvBuildProgram(const std::string& vertex, const std
   GLuint id = glCreateProgram();
   glAttachShader(id, vs);
   glAttachShader(id, fs);
-  for (unsigned slot = 0; slot < QV_ATTR_COUNT; ++slot) {
+  for (unsigned slot = 0; slot < QvAttribCount; ++slot) {
     glBindAttribLocation(id, slot, QvAttribName(slot));
     if (*QvAttribVertexPathName(slot)) glBindAttribLocation(id, slot, QvAttribVertexPathName(slot));
     if (*QvAttribBgraName(slot)) glBindAttribLocation(id, slot, QvAttribBgraName(slot));
@@ -123,7 +123,7 @@ QvGlProgram* QvProgramCache::Get(const QvFFKey& key) {
 namespace {
 // The list: a tag, the key size of this build, the count, then the keys as they are in memory
 // (zeroed padding included: keys are memset before they are filled).
-constexpr char kListTag[4] = {'Q', 'V', 'P', 'K'};
+constexpr char ListTag[4] = {'Q', 'V', 'P', 'K'};
 struct ListHeader {
   char tag[4];
   uint32_t keyBytes;
@@ -132,8 +132,8 @@ struct ListHeader {
 }  // namespace
 
 std::string QvProgramCache::DrawnList() const {
-  ListHeader header{{kListTag[0], kListTag[1], kListTag[2], kListTag[3]}, uint32_t(sizeof(QvFFKey)),
-                    uint32_t(drawnOrder_.size())};
+  ListHeader header{
+      {ListTag[0], ListTag[1], ListTag[2], ListTag[3]}, uint32_t(sizeof(QvFFKey)), uint32_t(drawnOrder_.size())};
   std::string list(reinterpret_cast<const char*>(&header), sizeof header);
   for (const QvFFKey& key : drawnOrder_) list.append(reinterpret_cast<const char*>(&key), sizeof key);
   return list;
@@ -143,7 +143,7 @@ size_t QvProgramCache::ListBytes(const void* list, size_t bytes) {
   ListHeader header{};
   if (list == nullptr || bytes < sizeof header) return 0;
   std::memcpy(&header, list, sizeof header);
-  if (std::memcmp(header.tag, kListTag, sizeof kListTag) != 0 || header.keyBytes != sizeof(QvFFKey)) return 0;
+  if (std::memcmp(header.tag, ListTag, sizeof ListTag) != 0 || header.keyBytes != sizeof(QvFFKey)) return 0;
   if (header.count > (bytes - sizeof header) / sizeof(QvFFKey)) return 0;
   return sizeof header + size_t(header.count) * sizeof(QvFFKey);
 }
@@ -153,7 +153,7 @@ bool QvProgramCache::WarmUp(const void* list, size_t bytes, unsigned* built) {
   ListHeader header{};
   if (list == nullptr || bytes < sizeof header) return false;
   std::memcpy(&header, list, sizeof header);
-  if (std::memcmp(header.tag, kListTag, sizeof kListTag) != 0 || header.keyBytes != sizeof(QvFFKey) ||
+  if (std::memcmp(header.tag, ListTag, sizeof ListTag) != 0 || header.keyBytes != sizeof(QvFFKey) ||
       (bytes - sizeof header) / sizeof(QvFFKey) != header.count || (bytes - sizeof header) % sizeof(QvFFKey) != 0) {
     return false;
   }

@@ -13,15 +13,15 @@
 // Groups of uniform data; each has a generation number on the device and each program
 // remembers the generation it last received, so an unchanged group costs one compare.
 enum QvUniformGroup : int {
-  QV_U_TRANSFORM = 0,  // world-view and normal matrix: they change with every object
-  QV_U_PROJECTION,     // projection and viewport: they change with the camera or target
-  QV_U_TEXMATRIX,
-  QV_U_LIGHTING,       // material, ambient, lights
-  QV_U_FOG,
-  QV_U_MISC,           // texture factor, alpha reference, point parameters
-  QV_U_VSCONST,
-  QV_U_PSCONST,
-  QV_U_COUNT
+  QvUniformTransform = 0,  // world-view and normal matrix: they change with every object
+  QvUniformProjection,     // projection and viewport: they change with the camera or target
+  QvUniformTexMatrix,
+  QvUniformLighting,  // material, ambient, lights
+  QvUniformFog,
+  QvUniformMisc,  // texture factor, alpha reference, point parameters
+  QvUniformVsConst,
+  QvUniformPsConst,
+  QvUniformGroupCount
 };
 
 struct QvGlProgram {
@@ -30,8 +30,8 @@ struct QvGlProgram {
   GLint matDiffuse = -1, matAmbient = -1, matEmissive = -1, ambientLight = -1, lightDir = -1, lightDiffuse = -1;
   GLint fogParams = -1, fogColor = -1, pointParams = -1, pointScale = -1, tfactor = -1, alphaRef = -1;
   GLint vc = -1, pc = -1;
-  uint32_t seen[QV_U_COUNT] = {};
-  std::string log;  // the compiler's and linker's messages when it did not build
+  uint32_t seen[QvUniformGroupCount] = {};
+  std::string log;     // the compiler's and linker's messages when it did not build
   bool drawn = false;  // asked for by a draw or a validation, not only built ahead
   ~QvGlProgram();
 };

@@ -5,12 +5,12 @@
 
 #include "platform/d3d9/gl/gl_dialect.h"
 
-GlReadback::~GlReadback() {
+QvGlReadback::~QvGlReadback() {
   if (fence_ != nullptr) glDeleteSync(fence_);
   if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
 }
 
-void GlReadback::Start(GLuint fbo, unsigned width, unsigned height, bool opaque) {
+void QvGlReadback::Start(GLuint fbo, unsigned width, unsigned height, bool opaque) {
   if (fence_ != nullptr) glDeleteSync(fence_);  // a read that nobody collected is replaced
   width_ = width;
   height_ = height;
@@ -35,7 +35,7 @@ void GlReadback::Start(GLuint fbo, unsigned width, unsigned height, bool opaque)
   glFlush();
 }
 
-bool GlReadback::Finish(uint8_t* bits, int pitch) {
+bool QvGlReadback::Finish(uint8_t* bits, int pitch) {
   if (fence_ == nullptr) return false;
   GLenum waited = GL_TIMEOUT_EXPIRED;
   while (waited == GL_TIMEOUT_EXPIRED) waited = glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);

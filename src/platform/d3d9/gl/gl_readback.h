@@ -8,12 +8,12 @@
 
 #include "platform/d3d9/gl/gl_api.h"
 
-class GlReadback {
+class QvGlReadback {
  public:
-  GlReadback() = default;
-  ~GlReadback();
-  GlReadback(const GlReadback&) = delete;
-  GlReadback& operator=(const GlReadback&) = delete;
+  QvGlReadback() = default;
+  ~QvGlReadback();
+  QvGlReadback(const QvGlReadback&) = delete;
+  QvGlReadback& operator=(const QvGlReadback&) = delete;
 
   // Starts reading width x height pixels of framebuffer `fbo` as B,G,R,A bytes. The pack
   // buffer binding is 0 again afterwards; the read framebuffer binding is left to the caller.

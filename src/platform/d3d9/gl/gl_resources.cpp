@@ -4,48 +4,48 @@
 #include <cstring>
 
 #include "platform/d3d9/gl/gl_debug.h"
-#include "platform/d3d9/gl/gl_dialect.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
+#include "platform/d3d9/gl/gl_dialect.h"
 
 template <class Interface>
-GlResource<Interface>::GlResource(GlDevice* device) : device_(device) {
+QvGlResource<Interface>::QvGlResource(QvGlDevice* device) : device_(device) {
   device_->AddRef();
 }
 
 template <class Interface>
-GlResource<Interface>::~GlResource() {
+QvGlResource<Interface>::~QvGlResource() {
   device_->Forget(this);
   device_->Release();
 }
 
-template class GlResource<GlSurfaceBase>;
-template class GlResource<IDirect3DTexture9>;
-template class GlResource<IDirect3DCubeTexture9>;
-template class GlResource<IDirect3DVertexBuffer9>;
-template class GlResource<IDirect3DIndexBuffer9>;
-template class GlResource<IDirect3DVertexShader9>;
-template class GlResource<IDirect3DPixelShader9>;
+template class QvGlResource<QvGlSurfaceBase>;
+template class QvGlResource<IDirect3DTexture9>;
+template class QvGlResource<IDirect3DCubeTexture9>;
+template class QvGlResource<IDirect3DVertexBuffer9>;
+template class QvGlResource<IDirect3DIndexBuffer9>;
+template class QvGlResource<IDirect3DVertexShader9>;
+template class QvGlResource<IDirect3DPixelShader9>;
 
 // ---------------------------------------------------------------------------------------
 // Surfaces
 
-HRESULT GlSurfaceBase::GetDesc(D3DSURFACE_DESC* desc) {
+HRESULT QvGlSurfaceBase::GetDesc(D3DSURFACE_DESC* desc) {
   if (desc == nullptr) return D3DERR_INVALIDCALL;
   *desc = desc_;
   return D3D_OK;
 }
 
-bool GlSurfaceBase::Opaque() const {
-  GlFormat f;
+bool QvGlSurfaceBase::Opaque() const {
+  QvGlFormat f;
   return !QvGlFormatOf(desc_.Format, &f) || f.opaque;
 }
 
-GlTextureSurface::GlTextureSurface(GlTextureBase* owner, UINT face, UINT level)
+QvGlTextureSurface::QvGlTextureSurface(QvGlTextureBase* owner, UINT face, UINT level)
     : owner_(owner), face_(face), level_(level) {
   owner_->LevelDesc(level, &desc_);
 }
 
-GlTextureSurface::~GlTextureSurface() {
+QvGlTextureSurface::~QvGlTextureSurface() {
   if (fbo_ != 0) {
     owner_->Owner()->MakeCurrent();
     owner_->Owner()->Forget(this);
@@ -53,27 +53,27 @@ GlTextureSurface::~GlTextureSurface() {
   }
 }
 
-ULONG GlTextureSurface::AddRef() { return owner_->AddRefContainer(); }
-ULONG GlTextureSurface::Release() { return owner_->ReleaseContainer(); }
+ULONG QvGlTextureSurface::AddRef() { return owner_->AddRefContainer(); }
+ULONG QvGlTextureSurface::Release() { return owner_->ReleaseContainer(); }
 
-HRESULT GlTextureSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+HRESULT QvGlTextureSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   return owner_->Lock(face_, level_, locked, rect, flags);
 }
-HRESULT GlTextureSurface::UnlockRect() { return owner_->Unlock(face_, level_); }
+HRESULT QvGlTextureSurface::UnlockRect() { return owner_->Unlock(face_, level_); }
 
-uint8_t* GlTextureSurface::CpuBits(int* pitch) {
+uint8_t* QvGlTextureSurface::CpuBits(int* pitch) {
   if (desc_.Usage & D3DUSAGE_RENDERTARGET) return nullptr;
   return owner_->LevelBits(face_, level_, pitch);
 }
 
-GLuint GlTextureSurface::RenderFramebuffer() {
+GLuint QvGlTextureSurface::RenderFramebuffer() {
   if (!(desc_.Usage & D3DUSAGE_RENDERTARGET) || incomplete_) return 0;
   if (fbo_ == 0) {
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     if (owner_->Kind() == QvTexKind::Cube) {
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face_,
-                             owner_->Id(), level_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face_, owner_->Id(),
+                             level_);
     } else {
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, owner_->Id(), level_);
     }
@@ -85,14 +85,14 @@ GLuint GlTextureSurface::RenderFramebuffer() {
   return fbo_;
 }
 
-void GlTextureSurface::AttachDepth(GLuint depthRenderbuffer) {
+void QvGlTextureSurface::AttachDepth(GLuint depthRenderbuffer) {
   if (attachedDepth_ == depthRenderbuffer) return;
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
   attachedDepth_ = depthRenderbuffer;
   QvFramebufferComplete("a render-target texture with the depth buffer");
 }
 
-void GlBackBufferSurface::Resize(UINT width, UINT height, D3DFORMAT format, GLuint fbo) {
+void QvGlBackBufferSurface::Resize(UINT width, UINT height, D3DFORMAT format, GLuint fbo) {
   desc_ = {};
   desc_.Format = format;
   desc_.Type = D3DRTYPE_SURFACE;
@@ -103,12 +103,12 @@ void GlBackBufferSurface::Resize(UINT width, UINT height, D3DFORMAT format, GLui
   fbo_ = fbo;
 }
 
-ULONG GlBackBufferSurface::AddRef() { return device_->AddRef(); }
-ULONG GlBackBufferSurface::Release() { return device_->Release(); }
+ULONG QvGlBackBufferSurface::AddRef() { return device_->AddRef(); }
+ULONG QvGlBackBufferSurface::Release() { return device_->Release(); }
 
-GlPlainSurface::GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                               int bytesPerPixel)
-    : GlResource<GlSurfaceBase>(device), bytesPerPixel_(bytesPerPixel) {
+QvGlPlainSurface::QvGlPlainSurface(QvGlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                   int bytesPerPixel)
+    : QvGlResource<QvGlSurfaceBase>(device), bytesPerPixel_(bytesPerPixel) {
   desc_.Format = format;
   desc_.Type = D3DRTYPE_SURFACE;
   desc_.Pool = pool;
@@ -116,24 +116,24 @@ GlPlainSurface::GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFOR
   desc_.Height = height;
 }
 
-uint8_t* GlPlainSurface::Bits() {
+uint8_t* QvGlPlainSurface::Bits() {
   if (bits_.empty()) bits_.assign(static_cast<size_t>(desc_.Width) * desc_.Height * bytesPerPixel_, 0);
   return bits_.data();
 }
 
-GlPlainSurface::~GlPlainSurface() {
+QvGlPlainSurface::~QvGlPlainSurface() {
   if (readback_ != nullptr) {
     device_->MakeCurrent();
     readback_.reset();
   }
 }
 
-void GlPlainSurface::StartReadback(GLuint fbo, bool opaque) {
-  if (readback_ == nullptr) readback_ = std::make_unique<GlReadback>();
+void QvGlPlainSurface::StartReadback(GLuint fbo, bool opaque) {
+  if (readback_ == nullptr) readback_ = std::make_unique<QvGlReadback>();
   readback_->Start(fbo, desc_.Width, desc_.Height, opaque);
 }
 
-bool GlPlainSurface::CollectReadback() {
+bool QvGlPlainSurface::CollectReadback() {
   if (readback_ == nullptr || !readback_->Pending()) return true;
   device_->MakeCurrent();
   const bool collected = readback_->Finish(Bits(), static_cast<int>(desc_.Width) * bytesPerPixel_);
@@ -141,7 +141,7 @@ bool GlPlainSurface::CollectReadback() {
   return collected;
 }
 
-bool GlPlainSurface::CollectReadbackInto(uint8_t* bits, int pitch) {
+bool QvGlPlainSurface::CollectReadbackInto(uint8_t* bits, int pitch) {
   if (readback_ == nullptr || !readback_->Pending()) return false;
   device_->MakeCurrent();
   const bool collected = readback_->Finish(bits, pitch);
@@ -149,7 +149,7 @@ bool GlPlainSurface::CollectReadbackInto(uint8_t* bits, int pitch) {
   return collected;
 }
 
-HRESULT GlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+HRESULT QvGlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
   if (locked == nullptr) return D3DERR_INVALIDCALL;
   if (!CollectReadback()) return D3DERR_DEVICELOST;
   const int pitch = static_cast<int>(desc_.Width) * bytesPerPixel_;
@@ -166,7 +166,7 @@ HRESULT GlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD
   return D3D_OK;
 }
 
-uint8_t* GlPlainSurface::CpuBits(int* pitch) {
+uint8_t* QvGlPlainSurface::CpuBits(int* pitch) {
   *pitch = static_cast<int>(desc_.Width) * bytesPerPixel_;
   if (!CollectReadback()) return nullptr;
   return Bits();
@@ -175,8 +175,8 @@ uint8_t* GlPlainSurface::CpuBits(int* pitch) {
 // ---------------------------------------------------------------------------------------
 // Textures
 
-GlTextureBase::GlTextureBase(GlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
-                             D3DFORMAT format, D3DPOOL pool, const GlFormat& gl)
+QvGlTextureBase::QvGlTextureBase(QvGlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
+                                 D3DFORMAT format, D3DPOOL pool, const QvGlFormat& gl)
     : device_(device), kind_(kind), levels_(levels), usage_(usage), format_(format), pool_(pool), gl_(gl) {
   const UINT faces = kind == QvTexKind::Cube ? 6 : 1;
   faces_.resize(static_cast<size_t>(faces) * levels);
@@ -200,20 +200,20 @@ GlTextureBase::GlTextureBase(GlDevice* device, QvTexKind kind, UINT width, UINT 
   device_->ForgetTextureId(0);  // the binding above replaced whatever unit state we tracked
 }
 
-GlTextureBase::~GlTextureBase() {
+QvGlTextureBase::~QvGlTextureBase() {
   device_->MakeCurrent();
   faces_.clear();  // surfaces first: they may own framebuffers
   device_->ForgetTextureId(id_);
   glDeleteTextures(1, &id_);
 }
 
-GlTextureBase::Level* GlTextureBase::LevelAt(UINT face, UINT level) {
+QvGlTextureBase::Level* QvGlTextureBase::LevelAt(UINT face, UINT level) {
   const UINT faces = kind_ == QvTexKind::Cube ? 6 : 1;
   if (face >= faces || level >= levels_) return nullptr;
   return &faces_[face * levels_ + level];
 }
 
-HRESULT GlTextureBase::LevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
+HRESULT QvGlTextureBase::LevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
   if (desc == nullptr || level >= levels_) return D3DERR_INVALIDCALL;
   *desc = {};
   desc->Format = format_;
@@ -225,7 +225,7 @@ HRESULT GlTextureBase::LevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
   return D3D_OK;
 }
 
-uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch, bool keep) {
+uint8_t* QvGlTextureBase::LevelBits(UINT face, UINT level, int* pitch, bool keep) {
   Level* l = LevelAt(face, level);
   if (l == nullptr) return nullptr;
   *pitch = static_cast<int>(l->width) * gl_.bytesPerPixel;
@@ -248,7 +248,7 @@ uint8_t* GlTextureBase::LevelBits(UINT face, UINT level, int* pitch, bool keep) 
   return l->bits.data();
 }
 
-HRESULT GlTextureBase::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+HRESULT QvGlTextureBase::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   Level* l = LevelAt(face, level);
   if (l == nullptr || locked == nullptr || l->locked || (usage_ & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   int pitch = 0;
@@ -270,7 +270,7 @@ HRESULT GlTextureBase::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const
   return D3D_OK;
 }
 
-HRESULT GlTextureBase::Unlock(UINT face, UINT level) {
+HRESULT QvGlTextureBase::Unlock(UINT face, UINT level) {
   Level* l = LevelAt(face, level);
   if (l == nullptr || !l->locked) return D3DERR_INVALIDCALL;
   l->locked = false;
@@ -278,7 +278,7 @@ HRESULT GlTextureBase::Unlock(UINT face, UINT level) {
   return D3D_OK;
 }
 
-void GlTextureBase::Upload(UINT face, UINT level) {
+void QvGlTextureBase::Upload(UINT face, UINT level) {
   Level* l = LevelAt(face, level);
   device_->MakeCurrent();
   glActiveTexture(GL_TEXTURE0);
@@ -289,8 +289,7 @@ void GlTextureBase::Upload(UINT face, UINT level) {
   const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
   // Rows go up top first: texture coordinate v = 0 is the first row in memory.
   std::vector<uint8_t> converted;
-  const void* texels =
-      QvGlUploadBits(gl_, l->bits.data(), static_cast<size_t>(l->width) * l->height, &converted);
+  const void* texels = QvGlUploadBits(gl_, l->bits.data(), static_cast<size_t>(l->width) * l->height, &converted);
   glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, texels);
   l->uploaded = true;
   l->generated = false;
@@ -312,46 +311,46 @@ void GlTextureBase::Upload(UINT face, UINT level) {
   if (l->uploads == 1 && !QvGlEs()) std::vector<uint8_t>().swap(l->bits);
 }
 
-bool GlTextureBase::RenderTargetComplete(UINT face) {
+bool QvGlTextureBase::RenderTargetComplete(UINT face) {
   if (!(usage_ & D3DUSAGE_RENDERTARGET)) return true;
   Level* l = LevelAt(face, 0);
   if (l == nullptr) return false;
-  if (!l->surface) l->surface = std::make_unique<GlTextureSurface>(this, face, 0);
+  if (!l->surface) l->surface = std::make_unique<QvGlTextureSurface>(this, face, 0);
   return l->surface->RenderFramebuffer() != 0;
 }
 
-HRESULT GlTextureBase::Surface(UINT face, UINT level, IDirect3DSurface9** surface) {
+HRESULT QvGlTextureBase::Surface(UINT face, UINT level, IDirect3DSurface9** surface) {
   Level* l = LevelAt(face, level);
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (l == nullptr) return D3DERR_INVALIDCALL;
-  if (!l->surface) l->surface = std::make_unique<GlTextureSurface>(this, face, level);
+  if (!l->surface) l->surface = std::make_unique<QvGlTextureSurface>(this, face, level);
   AddRefContainer();
   *surface = l->surface.get();
   return D3D_OK;
 }
 
-GlTexture::GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                     D3DPOOL pool, const GlFormat& gl)
-    : GlResource<IDirect3DTexture9>(device),
-      GlTextureBase(device, QvTexKind::Flat, width, height, levels, usage, format, pool, gl) {}
+QvGlTexture::QvGlTexture(QvGlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                         D3DPOOL pool, const QvGlFormat& gl)
+    : QvGlResource<IDirect3DTexture9>(device),
+      QvGlTextureBase(device, QvTexKind::Flat, width, height, levels, usage, format, pool, gl) {}
 
-GlCubeTexture::GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                             const GlFormat& gl)
-    : GlResource<IDirect3DCubeTexture9>(device),
-      GlTextureBase(device, QvTexKind::Cube, edge, edge, levels, usage, format, pool, gl) {}
+QvGlCubeTexture::QvGlCubeTexture(QvGlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool, const QvGlFormat& gl)
+    : QvGlResource<IDirect3DCubeTexture9>(device),
+      QvGlTextureBase(device, QvTexKind::Cube, edge, edge, levels, usage, format, pool, gl) {}
 
-GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
+QvGlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
   if (texture == nullptr) return nullptr;
-  if (auto* t = dynamic_cast<GlTexture*>(texture)) return t;
-  if (auto* c = dynamic_cast<GlCubeTexture*>(texture)) return c;
+  if (auto* t = dynamic_cast<QvGlTexture*>(texture)) return t;
+  if (auto* c = dynamic_cast<QvGlCubeTexture*>(texture)) return c;
   return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
 // Buffers
 
-GlBufferStore::GlBufferStore(UINT length, DWORD usage, bool indices)
+QvGlBufferStore::QvGlBufferStore(UINT length, DWORD usage, bool indices)
     : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
   glGenBuffers(1, &id_);
   if (indices && QvGlEs()) {
@@ -368,9 +367,9 @@ GlBufferStore::GlBufferStore(UINT length, DWORD usage, bool indices)
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
-GlBufferStore::~GlBufferStore() { glDeleteBuffers(1, &id_); }
+QvGlBufferStore::~QvGlBufferStore() { glDeleteBuffers(1, &id_); }
 
-HRESULT GlBufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+HRESULT QvGlBufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (data == nullptr) return D3DERR_INVALIDCALL;
   *data = nullptr;
   if (locked_ || offset > length_) return D3DERR_INVALIDCALL;
@@ -392,7 +391,7 @@ HRESULT GlBufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   return D3D_OK;
 }
 
-HRESULT GlBufferStore::Unlock() {
+HRESULT QvGlBufferStore::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   if ((lockFlags_ & D3DLOCK_READONLY) || lockSize_ == 0) return D3D_OK;
@@ -418,33 +417,33 @@ HRESULT GlBufferStore::Unlock() {
 }
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
-GlBuffer<Interface, Desc, Type>::GlBuffer(GlDevice* device, const Desc& desc)
-    : GlResource<Interface>(device), store_(desc.Size, desc.Usage, Type == D3DRTYPE_INDEXBUFFER), desc_(desc) {}
+QvGlBuffer<Interface, Desc, Type>::QvGlBuffer(QvGlDevice* device, const Desc& desc)
+    : QvGlResource<Interface>(device), store_(desc.Size, desc.Usage, Type == D3DRTYPE_INDEXBUFFER), desc_(desc) {}
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
-GlBuffer<Interface, Desc, Type>::~GlBuffer() {
+QvGlBuffer<Interface, Desc, Type>::~QvGlBuffer() {
   this->device_->MakeCurrent();
   this->device_->ForgetBuffer(Id());
 }
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
-HRESULT GlBuffer<Interface, Desc, Type>::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+HRESULT QvGlBuffer<Interface, Desc, Type>::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   this->device_->MakeCurrent();  // the lock may read the buffer back
   return store_.Lock(offset, size, data, flags);
 }
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
-HRESULT GlBuffer<Interface, Desc, Type>::Unlock() {
+HRESULT QvGlBuffer<Interface, Desc, Type>::Unlock() {
   this->device_->MakeCurrent();
   return store_.Unlock();
 }
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
-HRESULT GlBuffer<Interface, Desc, Type>::GetDesc(Desc* desc) {
+HRESULT QvGlBuffer<Interface, Desc, Type>::GetDesc(Desc* desc) {
   if (desc == nullptr) return D3DERR_INVALIDCALL;
   *desc = desc_;
   return D3D_OK;
 }
 
-template class GlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER>;
-template class GlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER>;
+template class QvGlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER>;
+template class QvGlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER>;

@@ -17,24 +17,24 @@
 #include "platform/d3d9/gl/gl_formats.h"
 #include "platform/d3d9/gl/gl_readback.h"
 
-class GlDevice;
+class QvGlDevice;
 
 // Reference counting plus the device reference every resource holds.
 template <class Interface>
-class GlResource : public Interface {
+class QvGlResource : public Interface {
  public:
-  explicit GlResource(GlDevice* device);
+  explicit QvGlResource(QvGlDevice* device);
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     const ULONG left = --refs_;
     if (left == 0) delete this;
     return left;
   }
-  GlDevice* Device() const { return device_; }
+  QvGlDevice* Device() const { return device_; }
 
  protected:
-  ~GlResource() override;
-  GlDevice* device_;
+  ~QvGlResource() override;
+  QvGlDevice* device_;
 
  private:
   std::atomic<ULONG> refs_{1};
@@ -43,7 +43,7 @@ class GlResource : public Interface {
 // ---------------------------------------------------------------------------------------
 // Surfaces
 
-class GlSurfaceBase : public IDirect3DSurface9 {
+class QvGlSurfaceBase : public IDirect3DSurface9 {
  public:
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
   HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
@@ -61,13 +61,13 @@ class GlSurfaceBase : public IDirect3DSurface9 {
   D3DSURFACE_DESC desc_{};
 };
 
-class GlTextureBase;
+class QvGlTextureBase;
 
 // One level (and face) of a texture; its references count on the texture.
-class GlTextureSurface final : public GlSurfaceBase {
+class QvGlTextureSurface final : public QvGlSurfaceBase {
  public:
-  GlTextureSurface(GlTextureBase* owner, UINT face, UINT level);
-  ~GlTextureSurface();
+  QvGlTextureSurface(QvGlTextureBase* owner, UINT face, UINT level);
+  ~QvGlTextureSurface();
   ULONG AddRef() override;
   ULONG Release() override;
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -78,7 +78,7 @@ class GlTextureSurface final : public GlSurfaceBase {
   void AttachDepth(GLuint depthRenderbuffer);
 
  private:
-  GlTextureBase* owner_;
+  QvGlTextureBase* owner_;
   UINT face_, level_;
   GLuint fbo_ = 0;
   GLuint attachedDepth_ = ~0u;
@@ -86,9 +86,9 @@ class GlTextureSurface final : public GlSurfaceBase {
 };
 
 // The device's back buffer; its references count on the device.
-class GlBackBufferSurface final : public GlSurfaceBase {
+class QvGlBackBufferSurface final : public QvGlSurfaceBase {
  public:
-  explicit GlBackBufferSurface(GlDevice* device) : device_(device) {}
+  explicit QvGlBackBufferSurface(QvGlDevice* device) : device_(device) {}
   void Resize(UINT width, UINT height, D3DFORMAT format, GLuint fbo);
   ULONG AddRef() override;
   ULONG Release() override;
@@ -97,16 +97,16 @@ class GlBackBufferSurface final : public GlSurfaceBase {
   GLuint RenderFramebuffer() override { return fbo_; }
 
  private:
-  GlDevice* device_;
+  QvGlDevice* device_;
   GLuint fbo_ = 0;
 };
 
 // A surface in system memory, the target of render-target read-backs. A read started with
 // GetRenderTargetDataAsync lands in its bits when they are next asked for.
-class GlPlainSurface final : public GlResource<GlSurfaceBase> {
+class QvGlPlainSurface final : public QvGlResource<QvGlSurfaceBase> {
  public:
-  GlPlainSurface(GlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, int bytesPerPixel);
-  ~GlPlainSurface();
+  QvGlPlainSurface(QvGlDevice* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, int bytesPerPixel);
+  ~QvGlPlainSurface();
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect() override { return D3D_OK; }
   // Waits for a read under way; null when the driver lost it.
@@ -126,17 +126,17 @@ class GlPlainSurface final : public GlResource<GlSurfaceBase> {
   // Made at the first lock or read: a surface that only passes reads on (the capture's
   // copies) never holds a frame of its own.
   std::vector<uint8_t> bits_;
-  std::unique_ptr<GlReadback> readback_;  // made by the first asynchronous read
+  std::unique_ptr<QvGlReadback> readback_;  // made by the first asynchronous read
 };
 
 // ---------------------------------------------------------------------------------------
 // Textures
 
-class GlTextureBase {
+class QvGlTextureBase {
  public:
-  GlTextureBase(GlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
-                D3DFORMAT format, D3DPOOL pool, const GlFormat& gl);
-  virtual ~GlTextureBase();
+  QvGlTextureBase(QvGlDevice* device, QvTexKind kind, UINT width, UINT height, UINT levels, DWORD usage,
+                  D3DFORMAT format, D3DPOOL pool, const QvGlFormat& gl);
+  virtual ~QvGlTextureBase();
   virtual ULONG AddRefContainer() = 0;
   virtual ULONG ReleaseContainer() = 0;
 
@@ -144,7 +144,7 @@ class GlTextureBase {
   GLenum Target() const { return kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
   QvTexKind Kind() const { return kind_; }
   UINT Levels() const { return levels_; }
-  GlDevice* Owner() const { return device_; }
+  QvGlDevice* Owner() const { return device_; }
   HRESULT LevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
   HRESULT Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   HRESULT Unlock(UINT face, UINT level);
@@ -162,29 +162,29 @@ class GlTextureBase {
     std::vector<uint8_t> bits;
     bool locked = false;
     bool readOnly = false;
-    bool uploaded = false;    // an unlock put contents of ours into the texture
-    bool generated = false;   // filled from level 0 by the driver
+    bool uploaded = false;   // an unlock put contents of ours into the texture
+    bool generated = false;  // filled from level 0 by the driver
     unsigned uploads = 0;
-    std::unique_ptr<GlTextureSurface> surface;
+    std::unique_ptr<QvGlTextureSurface> surface;
   };
   Level* LevelAt(UINT face, UINT level);
   void Upload(UINT face, UINT level);
 
-  GlDevice* device_;
+  QvGlDevice* device_;
   QvTexKind kind_;
   UINT levels_;
   DWORD usage_;
   D3DFORMAT format_;
   D3DPOOL pool_;
-  GlFormat gl_;
+  QvGlFormat gl_;
   GLuint id_ = 0;
   std::vector<Level> faces_;  // faces x levels
 };
 
-class GlTexture final : public GlResource<IDirect3DTexture9>, public GlTextureBase {
+class QvGlTexture final : public QvGlResource<IDirect3DTexture9>, public QvGlTextureBase {
  public:
-  GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-            const GlFormat& gl);
+  QvGlTexture(QvGlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+              const QvGlFormat& gl);
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
   DWORD GetLevelCount() override { return Levels(); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
@@ -197,18 +197,17 @@ class GlTexture final : public GlResource<IDirect3DTexture9>, public GlTextureBa
   ULONG ReleaseContainer() override { return Release(); }
 };
 
-class GlCubeTexture final : public GlResource<IDirect3DCubeTexture9>, public GlTextureBase {
+class QvGlCubeTexture final : public QvGlResource<IDirect3DCubeTexture9>, public QvGlTextureBase {
  public:
-  GlCubeTexture(GlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                const GlFormat& gl);
+  QvGlCubeTexture(QvGlDevice* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                  const QvGlFormat& gl);
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
   DWORD GetLevelCount() override { return Levels(); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
   HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override {
     return Surface(face, level, surface);
   }
-  HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
-                   DWORD flags) override {
+  HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override {
     return Lock(face, level, locked, rect, flags);
   }
   HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override { return Unlock(face, level); }
@@ -217,16 +216,16 @@ class GlCubeTexture final : public GlResource<IDirect3DCubeTexture9>, public GlT
 };
 
 // The texture behind a base-texture pointer of this backend; null for anything else.
-GlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture);
+QvGlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture);
 
 // ---------------------------------------------------------------------------------------
 // Buffers: a lockable copy in memory, uploaded on unlock.
 
-class GlBufferStore {
+class QvGlBufferStore {
  public:
   // indices: an index buffer (WebGL keeps those apart from all others).
-  GlBufferStore(UINT length, DWORD usage, bool indices);
-  ~GlBufferStore();
+  QvGlBufferStore(UINT length, DWORD usage, bool indices);
+  ~QvGlBufferStore();
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
   GLuint Id() const { return id_; }
@@ -248,10 +247,10 @@ class GlBufferStore {
 
 // A vertex or index buffer: its description and the GL buffer store that holds its bytes.
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
-class GlBuffer : public GlResource<Interface> {
+class QvGlBuffer : public QvGlResource<Interface> {
  public:
-  GlBuffer(GlDevice* device, const Desc& desc);
-  ~GlBuffer() override;
+  QvGlBuffer(QvGlDevice* device, const Desc& desc);
+  ~QvGlBuffer() override;
   D3DRESOURCETYPE GetType() override { return Type; }
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
   HRESULT Unlock() override;
@@ -259,20 +258,20 @@ class GlBuffer : public GlResource<Interface> {
   GLuint Id() const { return store_.Id(); }
 
  protected:
-  GlBufferStore store_;
+  QvGlBufferStore store_;
   Desc desc_{};
 };
 
-class GlVertexBuffer final : public GlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER> {
+class QvGlVertexBuffer final : public QvGlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER> {
  public:
-  GlVertexBuffer(GlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-      : GlBuffer(device, {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}) {}
+  QvGlVertexBuffer(QvGlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+      : QvGlBuffer(device, {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}) {}
 };
 
-class GlIndexBuffer final : public GlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER> {
+class QvGlIndexBuffer final : public QvGlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER> {
  public:
-  GlIndexBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-      : GlBuffer(device, {format, D3DRTYPE_INDEXBUFFER, usage, pool, length}) {}
+  QvGlIndexBuffer(QvGlDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+      : QvGlBuffer(device, {format, D3DRTYPE_INDEXBUFFER, usage, pool, length}) {}
   D3DFORMAT Format() const { return desc_.Format; }
 };
 
@@ -280,13 +279,13 @@ class GlIndexBuffer final : public GlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFE
 // Shaders: the GLSL body and a number that names it in program keys.
 
 template <class Interface>
-class GlShader final : public GlResource<Interface> {
+class QvGlShader final : public QvGlResource<Interface> {
  public:
-  GlShader(GlDevice* device, uint32_t id) : GlResource<Interface>(device), id_(id) {}
+  QvGlShader(QvGlDevice* device, uint32_t id) : QvGlResource<Interface>(device), id_(id) {}
   uint32_t Id() const { return id_; }
 
  private:
   uint32_t id_;
 };
-using GlVertexShader = GlShader<IDirect3DVertexShader9>;
-using GlPixelShader = GlShader<IDirect3DPixelShader9>;
+using QvGlVertexShader = QvGlShader<IDirect3DVertexShader9>;
+using QvGlPixelShader = QvGlShader<IDirect3DPixelShader9>;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device_defaults.h"
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/null/null_args.h"
 #include "platform/d3d9/null/null_device_impl.h"
 #include "platform/d3d9/shader_blob.h"
@@ -178,6 +179,7 @@ HRESULT NullDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT NullDevice::Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) {
   HRESULT normal = QvNull().deviceState == QvNullDeviceState::Operational ? D3D_OK : D3DERR_DEVICELOST;
+  QvNoteFrameDeviceCounts({});  // nothing went to a driver
   return Log("Present", {Rect(source), Rect(dest), Ptr(overrideWindow), Ptr(dirtyRegion)}, normal);
 }
 
@@ -405,14 +407,14 @@ HRESULT NullDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 }
 
 HRESULT NullDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  bool ok = stage < QV_MAX_TEXTURE_STAGES && type < D3DTSS_COUNT;
+  bool ok = stage < QvMaxTextureStages && type < D3DTSS_COUNT;
   HRESULT hr = Log("SetTextureStageState", {U(stage), U(type), U(value)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (SUCCEEDED(hr)) stageStates_[{stage, type}] = value;
   return hr;
 }
 
 HRESULT NullDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  bool ok = value && stage < QV_MAX_TEXTURE_STAGES && type < D3DTSS_COUNT;
+  bool ok = value && stage < QvMaxTextureStages && type < D3DTSS_COUNT;
   HRESULT hr = Log("GetTextureStageState", {U(stage), U(type), Ptr(value)}, ok ? D3D_OK : D3DERR_INVALIDCALL);
   if (FAILED(hr)) return hr;
   auto it = stageStates_.find({stage, type});
