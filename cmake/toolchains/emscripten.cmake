@@ -6,6 +6,14 @@
 # (try_compile), and emscripten's own file asks `emcc -v` (twice) and `em-config CACHE` each
 # time: a Python start each, most of a check's cost. So the first load asks once and hands the
 # answers to every later load and to the checks (CMAKE_TRY_COMPILE_PLATFORM_VARIABLES).
+# A tree configured before emscripten was upgraded asks again.
+if(QV_EM_ROOT AND EXISTS "${QV_EM_ROOT}/emscripten-version.txt")
+  file(STRINGS "${QV_EM_ROOT}/emscripten-version.txt" _qv_em_now LIMIT_COUNT 1)
+  string(REGEX REPLACE "[\" ]" "" _qv_em_now "${_qv_em_now}")
+  if(NOT _qv_em_now STREQUAL QV_EM_VERSION)
+    unset(QV_EM_ROOT CACHE)
+  endif()
+endif()
 if(NOT QV_EM_ROOT)
   execute_process(COMMAND em-config EMSCRIPTEN_ROOT OUTPUT_VARIABLE _qv_em_root
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _qv_em_rc)
