@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "platform/d3d9/gl_switches.h"
 #include "test_env.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,15 @@ int main(int argc, char** argv) {
   qvtest::SetEnv("QV_GL_DEBUG", "1", false);
   qvtest::SetEnv("QV_SOURCE_DIR", QV_TEST_MAIN_SOURCE_DIR, false);
   qvtest::SetEnv("QV_RUNTIME_DIR", QV_TEST_MAIN_RUNTIME_DIR, false);
+  // The GL devices the tests make in this process take their switches from here, as a
+  // program's take them from its entry point; the programs the tests start read the
+  // environment above. QV_GL_ES=1 is how ctest runs the device tests again on ES.
+  const char* es = std::getenv("QV_GL_ES");
+  const char* debug = std::getenv("QV_GL_DEBUG");
+  QvGlSwitches switches;
+  switches.Es = es != nullptr && std::string(es) == "1";
+  switches.Debug = debug != nullptr && *debug != '\0' && std::string(debug) != "0";
+  QvSetGlSwitches(switches);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -20,7 +20,7 @@ void EmptyFrame(benchmark::State& state) {
   // The benchmark is a program of its own: it reads its settings as the demo's entry does.
   const QvSettings settings =
       QvReadSettings(std::vector<std::string>{}, [](const char* name) -> const char* { return std::getenv(name); });
-  QvSetBackend(settings.NullBackend ? QvBackend::Null : QvBackend::GL);
+  QvApplyPlatformSettings(settings);
   Engine = new TzelEngine({.Caption = "Quorvendalix",
                            .UpdateProc = &Nothing,
                            .RenderProc = &ClearOnly,

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return 1;
   }
-  if (settings.NullBackend) QvSetBackend(QvBackend::Null);
-  QvPrintMessageBoxesOnly(settings.MessageBoxesPrinted);
+  QvApplyPlatformSettings(settings);
   if (!options.Join.empty()) {
     const int joined = JoinSegments(options);
     if (joined == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());

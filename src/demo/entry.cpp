@@ -12,6 +12,7 @@
 #include "demo/scene_table.h"
 #include "demo/setup.h"
 #include "platform/d3d9/device.h"
+#include "platform/ui/form.h"
 #include "platform/win32/video_driver.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/process_memory.h"
@@ -118,8 +119,8 @@ int RunDemo(int argc, char** argv) {
   CommandLine = parsed.Options;
   const QvSettings settings =
       QvReadSettings(argc, argv, [](const char* name) -> const char* { return std::getenv(name); });
-  if (settings.NullBackend) QvSetBackend(QvBackend::Null);
-  QvPrintMessageBoxesOnly(settings.MessageBoxesPrinted);
+  QvApplyPlatformSettings(settings);
+  QvSetDialogPicturePath(settings.DialogPicturePath);
   // A window nobody sees would play the whole demo for no one: stop before anything else.
   if (const std::string error = QvStartVisibleVideo(); !error.empty()) {
     std::fprintf(stderr, "%s: %s\n", program, error.c_str());

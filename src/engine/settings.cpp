@@ -3,6 +3,9 @@
 #include <string_view>
 
 #include "engine/command_words.h"
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/gl_switches.h"
+#include "platform/win32/win32.h"
 
 namespace {
 
@@ -24,6 +27,12 @@ QvSettings QvReadSettings(const std::vector<std::string>& arguments, QvEnvironme
   settings.MessageBoxesPrinted = Value(lookUp, "QV_MESSAGEBOX") == "stderr";
   settings.CaptureReadback = Value(lookUp, "QV_CAPTURE_READBACK");
   settings.DataDir = Value(lookUp, "QV_DATA_DIR");
+  settings.GlEs = Value(lookUp, "QV_GL_ES") == "1";
+  const std::string_view glDebug = Value(lookUp, "QV_GL_DEBUG");
+  settings.GlDebug = !glDebug.empty() && glDebug != "0";
+  settings.DumpGlslDir = Value(lookUp, "QV_DUMP_GLSL");
+  settings.RecordProgramsPath = Value(lookUp, "QV_RECORD_PROGRAMS");
+  settings.DialogPicturePath = Value(lookUp, "QV_UI_SCREENSHOT");
   return settings;
 }
 
@@ -31,4 +40,10 @@ QvSettings QvReadSettings(int argc, const char* const* argv, QvEnvironmentLookup
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
   return QvReadSettings(arguments, lookUp);
+}
+
+void QvApplyPlatformSettings(const QvSettings& settings) {
+  QvSetBackend(settings.NullBackend ? QvBackend::Null : QvBackend::GL);
+  QvPrintMessageBoxesOnly(settings.MessageBoxesPrinted);
+  QvSetGlSwitches({settings.GlEs, settings.GlDebug, settings.DumpGlslDir, settings.RecordProgramsPath});
 }

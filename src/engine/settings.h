@@ -17,6 +17,12 @@ struct QvSettings {
   bool MessageBoxesPrinted = false;  // QV_MESSAGEBOX=stderr: boxes printed, nobody clicks
   std::string CaptureReadback;       // QV_CAPTURE_READBACK as given; the capture checks it
   std::string DataDir;               // QV_DATA_DIR: the only folder of the data; empty: not set
+  // Developer switches of the GL device and the dialog.
+  bool GlEs = false;                 // QV_GL_ES=1: an OpenGL ES 3.0 context and ES GLSL
+  bool GlDebug = false;              // QV_GL_DEBUG set to anything but "" or "0"
+  std::string DumpGlslDir;           // QV_DUMP_GLSL: every program's GLSL written there
+  std::string RecordProgramsPath;    // QV_RECORD_PROGRAMS: the programs a run builds, listed there
+  std::string DialogPicturePath;     // QV_UI_SCREENSHOT: the setup dialog saves a picture of itself
 };
 
 // How the entry point asks for a variable: std::getenv there, a table in the tests.
@@ -26,3 +32,8 @@ using QvEnvironmentLookup = const char* (*)(const char* name);
 QvSettings QvReadSettings(const std::vector<std::string>& arguments, QvEnvironmentLookup lookUp);
 // The same from main's arguments: argv[0], the program path, is not a word.
 QvSettings QvReadSettings(int argc, const char* const* argv, QvEnvironmentLookup lookUp);
+
+// Hands the settings the platform layer keeps for the whole run to it: the backend, printed
+// message boxes and the GL device's switches. Called once by an entry point, before it makes a
+// device. (The dialog's picture is the demo's alone: its entry hands it to the dialog.)
+void QvApplyPlatformSettings(const QvSettings& settings);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/settings.h"
+#include "platform/d3d9/gl_switches.h"
 
 namespace {
 
@@ -81,6 +82,44 @@ TEST(Settings, EnvironmentVariablesAndTheirValues) {
     EXPECT_EQ(s.DataDir, c.dataDir) << where;
   }
   environment = nullptr;
+}
+
+// The developer switches of the GL device and the dialog, and their way to the platform layer.
+TEST(Settings, DeveloperSwitchesReachTheDevice) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool es, debug;
+    std::string dumpDir, recordPath, dialogPicture;
+  };
+  const Case cases[] = {
+      {{}, false, false, "", "", ""},
+      {{{"QV_GL_ES", "1"}}, true, false, "", "", ""},
+      {{{"QV_GL_ES", "yes"}}, false, false, "", "", ""},
+      {{{"QV_GL_DEBUG", "1"}}, false, true, "", "", ""},
+      {{{"QV_GL_DEBUG", "0"}}, false, false, "", "", ""},
+      {{{"QV_GL_DEBUG", ""}}, false, false, "", "", ""},
+      {{{"QV_DUMP_GLSL", "/tmp/glsl"}, {"QV_RECORD_PROGRAMS", "/tmp/p.list"}}, false, false, "/tmp/glsl", "/tmp/p.list", ""},
+      {{{"QV_UI_SCREENSHOT", "dialog.png"}}, false, false, "", "", "dialog.png"},
+  };
+  const QvGlSwitches before = QvGetGlSwitches();
+  for (const Case& c : cases) {
+    environment = &c.env;
+    const QvSettings s = QvReadSettings(std::vector<std::string>{}, &LookUp);
+    std::string where;
+    for (const auto& [name, value] : c.env) where += name + "=" + value + " ";
+    EXPECT_EQ(s.GlEs, c.es) << where;
+    EXPECT_EQ(s.GlDebug, c.debug) << where;
+    EXPECT_EQ(s.DialogPicturePath, c.dialogPicture) << where;
+    QvApplyPlatformSettings(s);
+    const QvGlSwitches& applied = QvGetGlSwitches();
+    EXPECT_EQ(applied.Es, c.es) << where;
+    EXPECT_EQ(applied.Debug, c.debug) << where;
+    EXPECT_EQ(applied.DumpGlslDir, c.dumpDir) << where;
+    EXPECT_EQ(applied.RecordProgramsPath, c.recordPath) << where;
+  }
+  environment = nullptr;
+  QvApplyPlatformSettings(QvSettings{});
+  QvSetGlSwitches(before);
 }
 
 }  // namespace

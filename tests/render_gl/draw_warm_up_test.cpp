@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/d3d9/gl/gl_draw_state.h"
+#include "platform/d3d9/gl_switches.h"
 #include "platform/d3d9/program_warm_up.h"
 #include "test_env.h"
 #include "test_scene.h"
@@ -44,9 +45,12 @@ std::string RecordList(UINT width, UINT height) {
   const int fd = mkstemp(path);
   if (fd < 0) return {};
   close(fd);
-  qvtest::SetEnv("QV_RECORD_PROGRAMS", path);
+  const QvGlSwitches before = QvGetGlSwitches();
+  QvGlSwitches recording = before;
+  recording.RecordProgramsPath = path;
+  QvSetGlSwitches(recording);
   IDirect3DDevice9* d = QvMakeTestGlDevice(width, height);
-  qvtest::UnsetEnv("QV_RECORD_PROGRAMS");
+  QvSetGlSwitches(before);
   if (d == nullptr) return {};
   IDirect3DTexture9* alpha = MakeTexture(d, 3, 5, D3DFMT_A8, 1);
   IDirect3DTexture9* target = nullptr;

@@ -91,3 +91,6 @@ void QvSetShowModalHook(std::function<QvModalResult(QvForm&)> hook);
 void QvSetFrameHook(std::function<void(int frame)> hook);
 // Saves the next shown frame as a PNG file.
 void QvRequestScreenshot(const std::string& pngPath);
+// While set (the program sets it from QV_UI_SCREENSHOT), every dialog saves its sixth frame to
+// this PNG file, for documentation pictures, and does not sleep between frames.
+void QvSetDialogPicturePath(const std::string& pngPath);

@@ -21,6 +21,7 @@ namespace {
 
 std::function<void(int)> g_frameHook;
 std::string g_screenshotPath;
+std::string g_dialogPicturePath;
 
 // The few GL entry points the window needs beyond what ImGui's renderer loads for itself.
 struct GlCalls {
@@ -236,10 +237,10 @@ QvModalResult FormWindow::ReadEvents(bool wait) {
 }
 
 QvModalResult FormWindow::Run() {
-  const char* shotPath = std::getenv("QV_UI_SCREENSHOT");  // for documentation pictures
+  const std::string shotPath = g_dialogPicturePath;  // for documentation pictures
   for (int frame = 0;; ++frame) {
     if (g_frameHook) g_frameHook(frame);
-    const bool hooked = g_frameHook != nullptr || shotPath != nullptr;
+    const bool hooked = g_frameHook != nullptr || !shotPath.empty();
     QvModalResult result = ReadEvents(!hooked && frame > 2);
     if (result != QvModalResult::None) return result;
 
@@ -258,7 +259,7 @@ QvModalResult FormWindow::Run() {
     gl_.ClearColor(0.94f, 0.94f, 0.94f, 1);
     gl_.Clear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (shotPath != nullptr && frame == 5) SaveFrame(gl_, form_.ClientWidth, form_.ClientHeight, shotPath);
+    if (!shotPath.empty() && frame == 5) SaveFrame(gl_, form_.ClientWidth, form_.ClientHeight, shotPath);
     if (!g_screenshotPath.empty()) {
       SaveFrame(gl_, form_.ClientWidth, form_.ClientHeight, g_screenshotPath);
       g_screenshotPath.clear();
@@ -273,6 +274,7 @@ QvModalResult FormWindow::Run() {
 void QvSetFrameHook(std::function<void(int frame)> hook) { g_frameHook = std::move(hook); }
 
 void QvRequestScreenshot(const std::string& pngPath) { g_screenshotPath = pngPath; }
+void QvSetDialogPicturePath(const std::string& pngPath) { g_dialogPicturePath = pngPath; }
 
 QvModalResult QvShowFormWindow(QvForm& form) {
   FormWindow window(form);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device_report.h"
+#include "platform/d3d9/gl_switches.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ const char* ErrorName(GLenum e) {
 
 }  // namespace
 
-bool QvGlDebugRequested() {
-  const char* value = std::getenv("QV_GL_DEBUG");
-  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
+bool QvGlDebugRequested() { return QvGetGlSwitches().Debug; }
 
 void QvGlDebugStart() {
   if (!QvGlDebugRequested()) return;

@@ -9,6 +9,7 @@
 
 #include "platform/d3d9/device_defaults.h"
 #include "platform/d3d9/drawing_switch.h"
+#include "platform/d3d9/gl_switches.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/gl/gl_dialect.h"
@@ -42,8 +43,8 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
   if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
   if (params_.BackBufferCount == 0) params_.BackBufferCount = 1;
   autoDepth_ = params_.EnableAutoDepthStencil != 0;
-  // Read once: the list is written where the environment said when the device was made.
-  if (const char* path = std::getenv("QV_RECORD_PROGRAMS"); path != nullptr && *path != '\0') recordPath_ = path;
+  // Read once: the list is written where the switch said when the device was made.
+  recordPath_ = QvGetGlSwitches().RecordProgramsPath;
   recordDraws_ = !recordPath_.empty();
   context_.SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
   if (!ReadLimits(error)) return false;

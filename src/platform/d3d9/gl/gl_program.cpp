@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/d3d9/device_report.h"
+#include "platform/d3d9/gl_switches.h"
 #include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_dialect.h"
@@ -107,7 +108,7 @@ std::unique_ptr<QvGlProgram> QvBuildProgram(const std::string& vertex, const std
 }
 
 QvProgramCache::QvProgramCache(BodyLookup lookup, void* owner) : lookup_(lookup), owner_(owner) {
-  if (const char* dir = std::getenv("QV_DUMP_GLSL")) dumpDir_ = dir;
+  dumpDir_ = QvGetGlSwitches().DumpGlslDir;
 }
 
 QvGlProgram* QvProgramCache::Get(const QvFFKey& key) {
