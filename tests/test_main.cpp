@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "platform/d3d9/gl_switches.h"
 #include "test_env.h"
@@ -19,12 +18,7 @@ int main(int argc, char** argv) {
   // The GL devices the tests make in this process take their switches from here, as a
   // program's take them from its entry point; the programs the tests start read the
   // environment above. QV_GL_ES=1 is how ctest runs the device tests again on ES.
-  const char* es = std::getenv("QV_GL_ES");
-  const char* debug = std::getenv("QV_GL_DEBUG");
-  QvGlSwitches switches;
-  switches.Es = es != nullptr && std::string(es) == "1";
-  switches.Debug = debug != nullptr && *debug != '\0' && std::string(debug) != "0";
-  QvSetGlSwitches(switches);
+  QvSetGlSwitches(QvReadGlSwitches([](const char* name) -> const char* { return std::getenv(name); }));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -4,7 +4,6 @@
 
 #include "engine/command_words.h"
 #include "platform/d3d9/device.h"
-#include "platform/d3d9/gl_switches.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -27,11 +26,7 @@ QvSettings QvReadSettings(const std::vector<std::string>& arguments, QvEnvironme
   settings.MessageBoxesPrinted = Value(lookUp, "QV_MESSAGEBOX") == "stderr";
   settings.CaptureReadback = Value(lookUp, "QV_CAPTURE_READBACK");
   settings.DataDir = Value(lookUp, "QV_DATA_DIR");
-  settings.GlEs = Value(lookUp, "QV_GL_ES") == "1";
-  const std::string_view glDebug = Value(lookUp, "QV_GL_DEBUG");
-  settings.GlDebug = !glDebug.empty() && glDebug != "0";
-  settings.DumpGlslDir = Value(lookUp, "QV_DUMP_GLSL");
-  settings.RecordProgramsPath = Value(lookUp, "QV_RECORD_PROGRAMS");
+  settings.Gl = QvReadGlSwitches(lookUp);
   settings.DialogPicturePath = Value(lookUp, "QV_UI_SCREENSHOT");
   return settings;
 }
@@ -45,5 +40,5 @@ QvSettings QvReadSettings(int argc, const char* const* argv, QvEnvironmentLookup
 void QvApplyPlatformSettings(const QvSettings& settings) {
   QvSetBackend(settings.NullBackend ? QvBackend::Null : QvBackend::GL);
   QvPrintMessageBoxesOnly(settings.MessageBoxesPrinted);
-  QvSetGlSwitches({settings.GlEs, settings.GlDebug, settings.DumpGlslDir, settings.RecordProgramsPath});
+  QvSetGlSwitches(settings.Gl);
 }

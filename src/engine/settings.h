@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/gl_switches.h"
+
 struct QvSettings {
   // Words on the command line (any letter case; an argument that begins with the word counts).
   bool Debug = false;    // DEBUG: no dialog, an 800x600 window without vertical sync
@@ -18,10 +20,7 @@ struct QvSettings {
   std::string CaptureReadback;       // QV_CAPTURE_READBACK as given; the capture checks it
   std::string DataDir;               // QV_DATA_DIR: the only folder of the data; empty: not set
   // Developer switches of the GL device and the dialog.
-  bool GlEs = false;                 // QV_GL_ES=1: an OpenGL ES 3.0 context and ES GLSL
-  bool GlDebug = false;              // QV_GL_DEBUG set to anything but "" or "0"
-  std::string DumpGlslDir;           // QV_DUMP_GLSL: every program's GLSL written there
-  std::string RecordProgramsPath;    // QV_RECORD_PROGRAMS: the programs a run builds, listed there
+  QvGlSwitches Gl;                   // QV_GL_ES, QV_GL_DEBUG, QV_DUMP_GLSL, QV_RECORD_PROGRAMS
   std::string DialogPicturePath;     // QV_UI_SCREENSHOT: the setup dialog saves a picture of itself
 };
 

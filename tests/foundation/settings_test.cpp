@@ -107,8 +107,8 @@ TEST(Settings, DeveloperSwitchesReachTheDevice) {
     const QvSettings s = QvReadSettings(std::vector<std::string>{}, &LookUp);
     std::string where;
     for (const auto& [name, value] : c.env) where += name + "=" + value + " ";
-    EXPECT_EQ(s.GlEs, c.es) << where;
-    EXPECT_EQ(s.GlDebug, c.debug) << where;
+    EXPECT_EQ(s.Gl.Es, c.es) << where;
+    EXPECT_EQ(s.Gl.Debug, c.debug) << where;
     EXPECT_EQ(s.DialogPicturePath, c.dialogPicture) << where;
     QvApplyPlatformSettings(s);
     const QvGlSwitches& applied = QvGetGlSwitches();

@@ -12,5 +12,8 @@ struct QvGlSwitches {
   std::string RecordProgramsPath;  // the programs and draws a run makes, listed in this file
 };
 
+// The switches from the environment variables above; lookUp is std::getenv at an entry point.
+QvGlSwitches QvReadGlSwitches(const char* (*lookUp)(const char* name));
+
 void QvSetGlSwitches(const QvGlSwitches& switches);
 const QvGlSwitches& QvGetGlSwitches();
