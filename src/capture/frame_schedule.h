@@ -1,5 +1,5 @@
 // The capture's steady clock: frame k shows demo time round(k * 1000 / fps) ms (halves
-// round up), and the frames that --frames asks for.
+// round up), the frames that --frames asks for, and which frames a run draws.
 #pragma once
 
 #include <cstdint>
