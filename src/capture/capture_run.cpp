@@ -34,24 +34,9 @@ constexpr uint32_t DemoLengthMs = 96000;
 // an 8-bit value moves it one way until it stops, so at most 255 frames after the last
 // frame that drew the bars those rows no longer change. (The first frames of the last scene
 // also show something its first frame drew, two frames at most as far as the tests see.) A
-// segment draws that many frames for real before its first, and only steps the scenes
-// through the ones before.
+// segment, or a picked frame, is preceded by that many frames drawn for real; the scenes
+// are only stepped through the ones before.
 constexpr uint64_t DrawnLeadInFrames = 256;
-
-// The frames --range (or --frames) asks for.
-struct WrittenFrames {
-  const CaptureOptions& options;
-  const FramePicks& picks;
-  bool Wanted(uint64_t frame) const {
-    if (options.Ranged) return frame >= options.RangeFirst && (options.RangeToEnd || frame <= options.RangeLast);
-    return picks.Wanted(frame);
-  }
-  // Whether the run ends where the demo ends, rather than after a last frame asked for.
-  bool ToTheEnd() const { return options.Ranged ? options.RangeToEnd : picks.AllFrames(); }
-  uint64_t LastFrame() const { return options.Ranged ? options.RangeLast : picks.LastFrame(); }
-  // Frames before a range are stepped through without drawing, except the last few.
-  bool DrawingSkipped(uint64_t frame) const { return options.Ranged && frame + DrawnLeadInFrames < options.RangeFirst; }
-};
 
 struct Capture {
   const CaptureOptions& options;
@@ -61,6 +46,7 @@ struct Capture {
   CaptureProgress& progress;
   DemoSteps demo;
   uint64_t frames = 0;  // rendered so far
+  uint64_t undrawn = 0;  // of those, stepped through without drawing
   bool finished = false;
 };
 Capture* running = nullptr;
@@ -187,7 +173,7 @@ void RenderFrames(Capture& c, FrameReader& reader, FrameWriter& writer) {
   FramesInFlight inFlight(reader, writer, c.options.ProgressFrames);
   const auto collectAll = [&inFlight] { inFlight.CollectAll(); };
   const uint64_t giveUp = FirstFrameAtOrAfter(CaptureGiveUpMs, fps);
-  const WrittenFrames written{c.options, c.picks};
+  const WrittenFrames written{c.options, c.picks, DrawnLeadInFrames};
   uint64_t frame = 0;
   bool stopping = false;
   while (PumpMessages(collectAll)) {
@@ -207,7 +193,9 @@ void RenderFrames(Capture& c, FrameReader& reader, FrameWriter& writer) {
     const uint32_t time = FrameTimeMs(frame, fps);
     c.clock.Now = start + time;
     const auto begun = std::chrono::steady_clock::now();
-    QvSetDrawingSkipped(written.DrawingSkipped(frame));
+    const bool skipped = written.DrawingSkipped(frame);
+    if (skipped) ++c.undrawn;
+    QvSetDrawingSkipped(skipped);
     Engine->RenderFrame();
     QvSetDrawingSkipped(false);
     if (written.Wanted(frame)) {
@@ -229,7 +217,7 @@ void CheckTheEnd(const Capture& c) {
   const int fps = c.options.Fps;
   if (c.frames == 0) throw std::runtime_error("the demo ended before its first frame");
   const uint64_t last = c.frames - 1;
-  const WrittenFrames written{c.options, c.picks};
+  const WrittenFrames written{c.options, c.picks, DrawnLeadInFrames};
   // A window closed by hand stops the demo early; a cut-short video is not a finished one.
   if (written.ToTheEnd() && !DemoReachedItsEnd())
     throw std::runtime_error("the capture was stopped at " + std::to_string(FrameTimeMs(last, fps)) +
@@ -301,6 +289,10 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
   const int result = RunDemoWith(steps, settings);
   running = nullptr;
   QvSetMessageBoxHook(nullptr);
+  // The timing table counts these frames too, with no draws.
+  if (options.Timing)
+    std::fprintf(stderr, "timing: frames stepped through without drawing: %llu of %llu\n",
+                 static_cast<unsigned long long>(capture.undrawn), static_cast<unsigned long long>(capture.frames));
 
   if (result == 0 && capture.finished && !errorShown) return 0;
   // A raised error (result 1) has been printed already; an engine failure returns 0.

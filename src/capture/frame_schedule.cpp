@@ -32,6 +32,25 @@ std::vector<std::string> FramePicks::LabelsAfter(uint64_t frame) const {
   return labels;
 }
 
+std::optional<uint64_t> FramePicks::NextAtOrAfter(uint64_t frame) const {
+  if (AllFrames()) return frame;
+  auto it = picks_.lower_bound(frame);
+  if (it == picks_.end()) return std::nullopt;
+  return it->first;
+}
+
+bool WrittenFrames::Wanted(uint64_t frame) const {
+  if (options.Ranged) return frame >= options.RangeFirst && (options.RangeToEnd || frame <= options.RangeLast);
+  return picks.Wanted(frame);
+}
+
+bool WrittenFrames::DrawingSkipped(uint64_t frame) const {
+  if (options.Ranged) return frame + leadIn < options.RangeFirst;
+  // Past the last pick (one after the demo's end) nothing is left to draw for.
+  const std::optional<uint64_t> next = picks.NextAtOrAfter(frame);
+  return !next || frame + leadIn < *next;
+}
+
 std::string AllFramesName(uint32_t timeMs) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06u.png", static_cast<unsigned>(timeMs));

@@ -582,12 +582,22 @@ TEST(CaptureOnTheDriver, TheWholeDemoRaisesNoDriverErrorAndBuildsNoProgramWhileP
   const fs::path list = fs::path(RuntimeDir()) / "Quorvendalix.programs";
   ASSERT_TRUE(fs::exists(list) && fs::file_size(list) > 0)
       << "the build recorded no shader programs (no OpenGL context while building?)";
-  const Timeline t = TimelineAt(20);
+  const int fps = 20;
+  const Timeline t = TimelineAt(fps);
+  // Frames far before a picked one are not drawn, and an undrawn frame shows the driver
+  // nothing: a picture every 10 s (200 frames, less than the capture's lead-in) keeps every
+  // frame drawn, which the run's own count of undrawn frames confirms.
+  std::string frames = "--frames=";
+  for (uint32_t time = 0; time < t.lastFrame; time += 10000) frames += std::to_string(time) + ",";
+  frames += std::to_string(t.lastFrame);
   const fs::path out = Scratch("gl_debug");
-  const Result r = Capture({"--size=96x72", "--fps=20", "--out=" + out.string() + "/",
-                            "--frames=" + std::to_string(t.lastFrame)},
+  const Result r = Capture({"--size=96x72", "--fps=" + std::to_string(fps), "--out=" + out.string() + "/", frames},
                            RuntimeDir(), "QV_GL_DEBUG=1 QV_TIMING=1");
   EXPECT_EQ(r.exitCode, 0) << r.errors;
+  const uint64_t count = FirstFrameAtOrAfter(t.lastFrame, fps) + 1;
+  EXPECT_NE(r.errors.find("timing: frames stepped through without drawing: 0 of " + std::to_string(count) + "\n"),
+            std::string::npos)
+      << r.errors;
   EXPECT_NE(r.errors.find("timing: programs built during playback: 0\n"), std::string::npos) << r.errors;
   EXPECT_NE(r.errors.find("GL debug: on ("), std::string::npos) << r.errors;
   EXPECT_EQ(r.errors.find("GL error:"), std::string::npos) << r.errors;
@@ -673,8 +683,9 @@ void NeedFfmpeg() {
 // inside the blurred scenes long after they began (so that most of the frames before are
 // stepped through without drawing), at the start and at the end, each byte for byte the
 // same picture as the whole run's, under the same name, and no other file. At this size a
-// segment that drew only its last two frames before FIRST would differ.
-TEST_F(CaptureProgram, SegmentFramesEqualTheWholeRunsFrames) {
+// segment that drew only its last two frames before FIRST would differ. Then the same for
+// pictures picked with --frames far apart, whose runs skip drawing before and between them.
+TEST_F(CaptureProgram, SegmentAndPickedFramesEqualTheWholeRunsFrames) {
   const int fps = 20;
   const std::vector<std::string> common = {"--size=96x72", "--fps=" + std::to_string(fps)};
   const fs::path whole = Scratch("segments_whole");
@@ -706,6 +717,39 @@ TEST_F(CaptureProgram, SegmentFramesEqualTheWholeRunsFrames) {
     for (const std::string& name : expected)
       EXPECT_TRUE(Bytes(part / name) == Bytes(whole / name)) << "--range=" << range << ": " << name << " differs";
   }
+
+  // Long after the blurred second and third scenes began, the third frame of the last scene
+  // (which shows something its first frame drew) and the last frame: hundreds of frames
+  // apart, so most of the run is stepped through without drawing.
+  const uint64_t fifth = FirstFrameAtOrAfter(t.sceneStarts[4], fps);
+  std::string list;
+  std::vector<uint32_t> picked;
+  for (uint64_t frame : {inSecond, inThird, fifth + 2, last}) {
+    picked.push_back(FrameTimeMs(frame, fps));
+    list += (list.empty() ? "" : ",") + std::to_string(picked.back());
+  }
+  const fs::path picks = Scratch("picks_far_apart");
+  args = common;
+  args.push_back("--frames=" + list);
+  args.push_back("--out=" + picks.string() + "/");
+  const Result r = Capture(args, RuntimeDir(), "QV_TIMING=1");
+  ASSERT_EQ(r.exitCode, 0) << "--frames=" << list << ": " << r.errors;
+  for (uint32_t time : picked) {
+    const std::vector<uint8_t> picture = Bytes(picks / ("frame_" + std::to_string(time) + ".png"));
+    EXPECT_FALSE(picture.empty()) << time << " ms";
+    EXPECT_TRUE(picture == Bytes(whole / AllFramesName(time))) << "--frames=" << list << ": " << time << " ms differs";
+  }
+  // Otherwise the comparison says nothing about skipping: drawing every frame gives these
+  // pictures too. Drawn: the 256 frames before each pick, and the picks.
+  uint64_t undrawn = 0;
+  for (uint64_t frame = 0, next = 0; frame <= last; ++frame) {
+    while (FrameTimeMs(frame, fps) > picked[next]) ++next;
+    undrawn += frame + 256 < FirstFrameAtOrAfter(picked[next], fps);
+  }
+  EXPECT_NE(r.errors.find("timing: frames stepped through without drawing: " + std::to_string(undrawn) + " of " +
+                          std::to_string(last + 1) + "\n"),
+            std::string::npos)
+      << r.errors;
 }
 
 TEST_F(CaptureProgram, ARangePastTheDemosEndIsSaid) {

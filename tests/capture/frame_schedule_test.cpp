@@ -62,6 +62,7 @@ TEST(FramePicks, NoRequestsMeanEveryFrame) {
   EXPECT_TRUE(picks.Wanted(0));
   EXPECT_TRUE(picks.Wanted(12345));
   EXPECT_TRUE(picks.LabelsAfter(3).empty());
+  EXPECT_EQ(picks.NextAtOrAfter(12345), 12345u);
 }
 
 TEST(FramePicks, RequestsLandOnTheirFramesWithTheirLabels) {
@@ -77,6 +78,54 @@ TEST(FramePicks, RequestsLandOnTheirFramesWithTheirLabels) {
   EXPECT_EQ(picks.LastFrame(), 780u);
   EXPECT_EQ(picks.LabelsAfter(30), (std::vector<std::string>{"13000", "12990"}));
   EXPECT_TRUE(picks.LabelsAfter(780).empty());
+  EXPECT_EQ(picks.NextAtOrAfter(0), 0u);
+  EXPECT_EQ(picks.NextAtOrAfter(1), 30u);
+  EXPECT_EQ(picks.NextAtOrAfter(30), 30u);
+  EXPECT_EQ(picks.NextAtOrAfter(31), 780u);
+  EXPECT_EQ(picks.NextAtOrAfter(781), std::nullopt);
+}
+
+// A frame is drawn when a written frame is at most the lead-in (here 256) ahead of it; at
+// 1000 fps a pick's time in ms is its frame number.
+TEST(WrittenFrames, OnlyTheLeadInBeforeAWrittenFrameIsDrawn) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> picks;  // none: every frame, unless ranged
+    bool ranged;
+    uint64_t rangeFirst;
+    uint64_t frame;
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"every frame", {}, false, 0, 0, false},
+      {"every frame", {}, false, 0, 5000, false},
+      {"one far pick: the start", {10000}, false, 0, 0, true},
+      {"one far pick: just before its lead-in", {10000}, false, 0, 9743, true},
+      {"one far pick: the lead-in's first frame", {10000}, false, 0, 9744, false},
+      {"one far pick: the frame before it", {10000}, false, 0, 9999, false},
+      {"one far pick: itself", {10000}, false, 0, 10000, false},
+      {"picks within the lead-in: the start", {100, 300}, false, 0, 0, false},
+      {"picks within the lead-in: between them", {100, 300}, false, 0, 101, false},
+      {"picks far apart: after the first", {1000, 5000}, false, 0, 1001, true},
+      {"picks far apart: before the second's lead-in", {1000, 5000}, false, 0, 4743, true},
+      {"picks far apart: the second's lead-in", {1000, 5000}, false, 0, 4744, false},
+      {"picks far apart: the first", {1000, 5000}, false, 0, 1000, false},
+      {"past the last pick", {1000, 5000}, false, 0, 5001, true},
+      {"range: before its lead-in", {}, true, 1000, 743, true},
+      {"range: its lead-in", {}, true, 1000, 744, false},
+      {"range: inside", {}, true, 1000, 1500, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<FrameRequest> requests;
+    for (uint32_t ms : c.picks) requests.push_back({ms, std::to_string(ms)});
+    const FramePicks picks(requests, 1000);
+    CaptureOptions options;
+    options.Ranged = c.ranged;
+    options.RangeFirst = c.rangeFirst;
+    options.RangeToEnd = true;
+    const WrittenFrames written{options, picks, 256};
+    EXPECT_EQ(written.DrawingSkipped(c.frame), c.skipped) << c.what << ", frame " << c.frame;
+  }
 }
 
 TEST(FramePicks, AllFramesNamesSortByTime) {
