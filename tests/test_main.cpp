@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   // The GL devices the tests make in this process take their switches from here, as a
   // program's take them from its entry point; the programs the tests start read the
   // environment above. QV_GL_ES=1 is how ctest runs the device tests again on ES.
-  QvSetGlSwitches(QvReadGlSwitches([](const char* name) -> const char* { return std::getenv(name); }));
+  QvSetGlSwitches(QvReadGlSwitches(QvGetEnv));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -3,7 +3,6 @@
 // xvfb-run or with SDL_VIDEODRIVER=offscreen; QV_BACKEND=null measures the loop alone.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@ void Nothing(uint32_t) {}
 void EmptyFrame(benchmark::State& state) {
   // The benchmark is a program of its own: it reads its settings as the demo's entry does.
   const QvSettings settings =
-      QvReadSettings(std::vector<std::string>{}, [](const char* name) -> const char* { return std::getenv(name); });
+      QvReadSettings(std::vector<std::string>{}, QvGetEnv);
   QvApplyPlatformSettings(settings);
   Engine = new TzelEngine({.Caption = "Quorvendalix",
                            .UpdateProc = &Nothing,

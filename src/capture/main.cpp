@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   CaptureOptions options = parsed.Options;
   // Every argument is an option: the demo's words have no place here.
   const QvSettings settings =
-      QvReadSettings(std::vector<std::string>{}, [](const char* name) -> const char* { return std::getenv(name); });
+      QvReadSettings(std::vector<std::string>{}, QvGetEnv);
   options.Timing = settings.Timing;
   options.DataDir = settings.DataDir;
   if (const std::string error = ReadCaptureReadback(settings.CaptureReadback, options.SynchronousReadback);

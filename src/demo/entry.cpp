@@ -1,7 +1,6 @@
 #include "demo/entry.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -118,7 +117,7 @@ int RunDemo(int argc, char** argv) {
   }
   CommandLine = parsed.Options;
   const QvSettings settings =
-      QvReadSettings(argc, argv, [](const char* name) -> const char* { return std::getenv(name); });
+      QvReadSettings(argc, argv, QvGetEnv);
   QvApplyPlatformSettings(settings);
   QvSetDialogPicturePath(settings.DialogPicturePath);
   // A window nobody sees would play the whole demo for no one: stop before anything else.

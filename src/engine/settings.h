@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/d3d9/gl_switches.h"
+#include "platform/win32/environment_lookup.h"
 
 struct QvSettings {
   // Words on the command line (any letter case; an argument that begins with the word counts).
@@ -23,9 +24,6 @@ struct QvSettings {
   QvGlSwitches Gl;                   // QV_GL_ES, QV_GL_DEBUG, QV_DUMP_GLSL, QV_RECORD_PROGRAMS
   std::string DialogPicturePath;     // QV_UI_SCREENSHOT: the setup dialog saves a picture of itself
 };
-
-// How the entry point asks for a variable: std::getenv there, a table in the tests.
-using QvEnvironmentLookup = const char* (*)(const char* name);
 
 // arguments: the command line without the program path. A null lookUp reads no variable.
 QvSettings QvReadSettings(const std::vector<std::string>& arguments, QvEnvironmentLookup lookUp);

@@ -1,23 +1,17 @@
 #include "platform/d3d9/gl_switches.h"
 
-#include <string_view>
-
 namespace {
 
 QvGlSwitches g_switches;
 
 }  // namespace
 
-QvGlSwitches QvReadGlSwitches(const char* (*lookUp)(const char* name)) {
-  const auto value = [lookUp](const char* name) -> std::string_view {
-    const char* v = lookUp != nullptr ? lookUp(name) : nullptr;
-    return v != nullptr ? v : "";
-  };
+QvGlSwitches QvReadGlSwitches(QvEnvironmentLookup lookUp) {
   QvGlSwitches switches;
-  switches.Es = value("QV_GL_ES") == "1";
-  switches.Debug = !value("QV_GL_DEBUG").empty() && value("QV_GL_DEBUG") != "0";
-  switches.DumpGlslDir = value("QV_DUMP_GLSL");
-  switches.RecordProgramsPath = value("QV_RECORD_PROGRAMS");
+  switches.Es = QvLookUpValue(lookUp, "QV_GL_ES") == "1";
+  switches.Debug = QvSwitchedOn(QvLookUpValue(lookUp, "QV_GL_DEBUG"));
+  switches.DumpGlslDir = QvLookUpValue(lookUp, "QV_DUMP_GLSL");
+  switches.RecordProgramsPath = QvLookUpValue(lookUp, "QV_RECORD_PROGRAMS");
   return switches;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/win32/environment_lookup.h"
+
 struct QvGlSwitches {
   bool Es = false;                 // an OpenGL ES 3.0 context and ES GLSL (the web's dialect)
   bool Debug = false;              // a debug context; every driver error reported
@@ -12,8 +14,8 @@ struct QvGlSwitches {
   std::string RecordProgramsPath;  // the programs and draws a run makes, listed in this file
 };
 
-// The switches from the environment variables above; lookUp is std::getenv at an entry point.
-QvGlSwitches QvReadGlSwitches(const char* (*lookUp)(const char* name));
+// The switches from the environment variables above.
+QvGlSwitches QvReadGlSwitches(QvEnvironmentLookup lookUp);
 
 void QvSetGlSwitches(const QvGlSwitches& switches);
 const QvGlSwitches& QvGetGlSwitches();
