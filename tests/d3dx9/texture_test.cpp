@@ -424,4 +424,21 @@ TEST_F(TextureTest, JpegDcValuesPastTheIntRangeAreRefused) {
   EXPECT_EQ(QvNull().Live(QvNullKind::Texture), 0);
 }
 
+// The decoder stops at a second frame header, so the DC walk does too: a second frame of
+// 65792 climbing blocks (out of range, and larger than the first frame whose size was checked)
+// is not walked, and the file fails as the decoder fails it.
+TEST_F(TextureTest, JpegFramesAfterTheFirstAreLeftToTheDecoder) {
+  std::vector<uint8_t> file = JpegClimbingDc(1, 1, 1);
+  file.resize(file.size() - 2);  // no end of image yet
+  const std::vector<uint8_t> second = JpegClimbingDc(257, 256, 1);
+  file.insert(file.end(), second.begin() + 2, second.end());  // from its tables on, without its start of image
+  D3DXIMAGE_INFO info{};
+  IDirect3DTexture9* t = nullptr;
+  EXPECT_NE(LoadEx(file, &info, &t), D3D_OK);
+  EXPECT_EQ(t, nullptr);
+  EXPECT_NE(std::string(QvLastPictureError()).find("the picture data is damaged or of a kind that cannot be read"),
+            std::string::npos)
+      << QvLastPictureError();
+}
+
 }  // namespace

@@ -348,6 +348,9 @@ bool DcWalk::Run() {
     } else if (marker == 0xDD) {
       restart_ = r.Byte() << 8 | r.Byte();
     } else if (marker >= 0xC0 && marker <= 0xC2) {
+      // The decoder reads one frame header and stops at a second ("unknown marker"): nothing
+      // after it is decoded, so nothing after it is walked (its size was never checked).
+      if (components_ != 0) return true;
       progressive_ = marker == 0xC2;
       r.Byte();
       height_ = r.Byte() << 8 | r.Byte();
