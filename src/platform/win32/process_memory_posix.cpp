@@ -27,9 +27,10 @@ void QvKeepHeapSmall() {
   // Blocks of 128 KiB and more (pictures, the driver's scratch) get pages of their own and
   // give them back when freed. By default that limit rises with what the program frees, and
   // the heap then keeps megabytes the demo no longer uses for the rest of the run.
-  // The heap's free top goes back only past 4 MiB: a frame's own blocks grow it by one to a
-  // few megabytes and free them again, and a lower limit would give those pages back and
-  // fault them in anew every frame.
+  // The heap's free top goes back only past 32 MiB. Mesa's software rasteriser fills and
+  // frees 4 to 5 MiB of small blocks several times a frame, more on a large screen; with
+  // a lower limit those pages went back and were faulted in anew each time, half the CPU
+  // time of a small capture.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 }
