@@ -139,9 +139,13 @@ int QvNullControl::Created(QvNullKind kind) const {
 HRESULT QvNullControl::Record(const std::string& name, std::vector<QvNullArg> args, HRESULT normal) {
   int nth = ++callCount_[name];
   HRESULT result = normal;
-  if (auto it = failNth_.find({name, nth}); it != failNth_.end()) result = it->second;
-  if (auto it = failAlways_.find(name); it != failAlways_.end()) result = it->second;
+  // The scene tests log hundreds of thousands of calls and set no failures.
+  if (!failNth_.empty())
+    if (auto it = failNth_.find({name, nth}); it != failNth_.end()) result = it->second;
+  if (!failAlways_.empty())
+    if (auto it = failAlways_.find(name); it != failAlways_.end()) result = it->second;
   QvNullCall call{name, {}, result, std::move(args)};
+  call.args.reserve(call.values.size());
   for (const QvNullArg& arg : call.values) call.args.push_back(arg.text);
   calls_.push_back(std::move(call));
   return result;
