@@ -1,6 +1,6 @@
 // Test programs' main: gives every test the same environment (headless video, silent
-// audio, driver errors reported, one drawing thread, where the sources and the built programs are) unless the
-// caller chose otherwise.
+// audio, driver errors reported, one drawing thread, where the sources and the built
+// programs are) unless the caller chose otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

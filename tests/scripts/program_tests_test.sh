@@ -6,7 +6,8 @@
 #   - a test that fails in the report, with the program's exit 0: fails, named;
 #   - a shard that dies before writing its report: fails, its tests listed but not run;
 #   - a shard that leaves a test out of its report and exits 0: fails, that test named;
-#   - a run that outlasts --timeout: fails.
+#   - a run that outlasts --timeout: fails;
+#   - a unit test that is not a GoogleTest program's: fails before anything runs, named.
 #   program_tests_test.sh <source folder>
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -71,4 +72,12 @@ said "listed but not run: Suite.T20" skips
 
 [ "$(run slow --timeout=1)" = 1 ] || fail "slow: a run past its time passed"
 said "FAILED fake_test-0" slow
+printf '#!/bin/sh\nexit 0\n' >"$tree/check.sh" && chmod +x "$tree/check.sh"
+{
+  echo "add_test(desktop_files \"$tree/check.sh\")"
+  echo "set_tests_properties(desktop_files PROPERTIES LABELS unit)"
+} >>"$tree/CTestTestfile.cmake"
+[ "$(run good)" = 1 ] || fail "script: a unit test that is no GoogleTest program's passed"
+said "check.sh is not a GoogleTest program's test" script
+[ ! -e "$work/out/programs.txt" ] || fail "script: programs ran although the list was wrong"
 echo "program-tests: all cases as expected"
