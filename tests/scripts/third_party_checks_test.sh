@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/third-party's kept configure-check answers and per-toolchain package options, on a
 # copy of the script with a toolchain for this machine's own cc and a small package of two
-# checks (its source already in the cache, so nothing is fetched):
+# checks (its source package already in the cache, so nothing is fetched):
 #   - QV_TP_CHECKS_OUT writes the answers the checks found, and loads back as a cache;
 #   - answers kept for this compiler are used instead of running the checks (a kept answer
 #     that is false on purpose shows up in the installed header);
@@ -14,14 +14,14 @@ source_dir=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in cc cmake ninja; do
+for tool in cc cmake ninja dpkg-source; do
   command -v "$tool" >/dev/null || fail "$tool is missing, so the script cannot be run here"
 done
 
 project="$work/project"
 mkdir -p "$project/scripts/third-party.d" "$project/cmake"
 cp "$source_dir/scripts/third-party" "$project/scripts/"
-echo "probe 1.0-1" >"$project/cmake/third-party.versions"
+echo "probe 1.0" >"$project/cmake/third-party.versions"
 cat >"$project/scripts/third-party.d/toolchain-host" <<'EOF'
 tp_target=host
 tp_hashed_files=()
@@ -34,8 +34,9 @@ cat >"$project/scripts/third-party.d/probe" <<'EOF'
 tp_build() { tp_cmake_build "$1"; }
 EOF
 cache="$work/cache"
-mkdir -p "$cache/sources/probe_1.0-1"
-cat >"$cache/sources/probe_1.0-1/CMakeLists.txt" <<'EOF'
+probe_source="$work/probe-1.0"
+mkdir -p "$probe_source"
+cat >"$probe_source/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.16)
 project(probe C)
 include(CheckSymbolExists)
@@ -47,6 +48,8 @@ file(WRITE "${CMAKE_BINARY_DIR}/probe.txt"
      "strlen=${HAVE_STRLEN}\nnosuch=${HAVE_NO_SUCH_HEADER}\noption=${PROBE_OPTION}\n")
 install(FILES "${CMAKE_BINARY_DIR}/probe.txt" DESTINATION share)
 EOF
+. "$(dirname "$0")/third_party_fixture.sh"
+qv_cache_source_package "$cache" probe 1.0 "$probe_source"
 
 run() {  # run [env...]: builds probe; prints the installed probe.txt
   local prefix
