@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/loop-memory against a stand-in for the demo that prints the lines the demo prints
 # with QV_TIMING and --loop: it passes on a level heap whatever the peaks do, and fails on a
-# leak of the heap in use after each unload in most runs (the median of three decides).
+# leak of the heap in use after each unload in most runs (the median of three decides),
+# also when the program is slow to start (no run may judge by a wait of some length).
 #   loop_memory_test.sh <source folder>
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -10,7 +11,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/build/bin"
 cat >"$work/build/bin/quorvendalix" <<'STANDIN'
 #!/usr/bin/env bash
-# Run number N of the test case: leaks LEAK_KB per loop when N is in LEAKY_RUNS.
+# Run number N of the test case: leaks LEAK_KB per loop when N is in LEAKY_RUNS; prints
+# nothing for START_DELAY seconds first.
+sleep "$START_DELAY"
 run=$(( $(cat "$STATE/runs" 2>/dev/null || echo 0) + 1 ))
 echo "$run" >"$STATE/runs"
 leak=0
@@ -29,27 +32,28 @@ STANDIN
 chmod +x "$work/build/bin/quorvendalix"
 
 failures=0
-# check NAME EXPECTED_EXIT LOOPS LEAKY_RUNS LEAK_KB PEAK_STEP_KB PLAYED [TEXT]
+# check NAME EXPECTED_EXIT LOOPS LEAKY_RUNS LEAK_KB PEAK_STEP_KB PLAYED START_DELAY [TEXT]
 check() {
   local name=$1 expected=$2 loops=$3 status=0
   rm -f "$work/runs"
-  STATE=$work LEAKY_RUNS=$4 LEAK_KB=$5 PEAK_STEP_KB=$6 PLAYED=$7 \
+  STATE=$work LEAKY_RUNS=$4 LEAK_KB=$5 PEAK_STEP_KB=$6 PLAYED=$7 START_DELAY=$8 \
     "$source_dir/scripts/loop-memory" "$work/build" "$loops" 3 >"$work/out" 2>&1 || status=$?
-  if [ "$status" -ne "$expected" ] || { [ -n "${8:-}" ] && ! grep -q "$8" "$work/out"; }; then
-    echo "FAIL: $name: exit $status, expected $expected${8:+ and \"$8\"}" >&2
+  if [ "$status" -ne "$expected" ] || { [ -n "${9:-}" ] && ! grep -q "$9" "$work/out"; }; then
+    echo "FAIL: $name: exit $status, expected $expected${9:+ and \"$9\"}" >&2
     sed 's/^/  /' "$work/out" >&2
     failures=$((failures + 1))
   else
     echo "ok: $name"
   fi
 }
-#     name                                   exit loops leaky    leak peak  played text
-check "level heap, peaks climbing 3 MB a loop" 0  5     ""       0    3000  5 "heap growth of the runs: 120 120 120 kB; median: 120 kB"
-check "200 kB a loop in every run"             1  5     "1 2 3"  200  0     5 "median: 920 kB"
-check "a leak in one run of three"             0  5     "2"      200  0     5 "median: 120 kB"
-check "a leak in two runs of three"            1  5     "1 3"    200  0     5 "FAILED"
-check "the leak just above the limit"          1  5     "1 2 3"  99   0     5 "median: 516 kB"
-check "a run that ends before the last unload" 1  5     ""       0    0     3 "after 3 of 5 unloads"
-check "one loop measures nothing"              2  1     ""       0    0     5 "from 2"
+#     name                                   exit loops leaky    leak peak  played delay text
+check "level heap, peaks climbing 3 MB a loop" 0  5     ""       0    3000  5      0   "heap growth of the runs: 120 120 120 kB; median: 120 kB"
+check "200 kB a loop in every run"             1  5     "1 2 3"  200  0     5      0   "median: 920 kB"
+check "a leak in one run of three"             0  5     "2"      200  0     5      0   "median: 120 kB"
+check "a leak in two runs of three"            1  5     "1 3"    200  0     5      0   "FAILED"
+check "the leak just above the limit"          1  5     "1 2 3"  99   0     5      0   "median: 516 kB"
+check "a run that ends before the last unload" 1  5     ""       0    0     3      0   "after 3 of 5 unloads"
+check "one loop measures nothing"              2  1     ""       0    0     5      0   "from 2"
+check "a program slow to start, leaking once"  0  5     "3"      200  0     5      0.5 "growth of the runs: 120 120 920 kB; median: 120 kB"
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS"
