@@ -14,6 +14,7 @@ std::vector<std::string> DataFolders(const std::string& programFolder, const cha
   if (programFolder.empty()) return {};
   const fs::path program = QvPath(programFolder);
   return {QvPathString(program.lexically_normal()),
+          QvPathString((program / ".." / "share" / "games" / "quorvendalix").lexically_normal()),
           QvPathString((program / ".." / "share" / "quorvendalix").lexically_normal())};
 }
 

@@ -2,8 +2,9 @@
 // setup dialog's picture). Never the working directory, so that the program behaves the
 // same wherever it is started from:
 //   QV_DATA_DIR, when set and not empty: that folder and nothing else;
-//   otherwise the program's own folder (build/bin), then ../share/quorvendalix/ from it
-//   (the installed layout: PREFIX/bin and PREFIX/share/quorvendalix).
+//   otherwise the program's own folder (build/bin), then from it ../share/games/quorvendalix/
+//   (the games layout the package installs: PREFIX/games and PREFIX/share/games/quorvendalix),
+//   then ../share/quorvendalix/ (QV_GAMES_LAYOUT=OFF: PREFIX/bin and PREFIX/share/quorvendalix).
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Where the programs find their data files: QV_DATA_DIR alone, else beside the program,
-// then ../share/quorvendalix/ from it; never the working directory.
+// then ../share/games/quorvendalix/ and ../share/quorvendalix/ from it; never the working
+// directory.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,13 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// PREFIX/bin (the program), PREFIX/share/quorvendalix, a data folder and a working folder.
+// PREFIX/bin (the program), PREFIX/share/games/quorvendalix and PREFIX/share/quorvendalix
+// (the two installed layouts), a data folder and a working folder.
 class DataFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::path(testing::TempDir()) / ("qv_data_files_" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    for (const char* dir : {"bin", "share/quorvendalix", "data", "work"}) fs::create_directories(root_ / dir);
+    for (const char* dir : {"bin", "share/games/quorvendalix", "share/quorvendalix", "data", "work"})
+      fs::create_directories(root_ / dir);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -49,15 +52,18 @@ struct LookupCase {
 
 TEST_F(DataFiles, LooksInItsPlacesInOrder) {
   const std::string name = "Quorvendalix.zlr";
-  const std::vector<std::string> installed = {"bin/" + name, "share/quorvendalix/" + name};
+  const std::string games = "share/games/quorvendalix/" + name, plain = "share/quorvendalix/" + name;
+  const std::vector<std::string> installed = {"bin/" + name, games, plain};
   const LookupCase cases[] = {
       {"beside the program", {"bin/" + name}, false, "bin/" + name, {"bin/" + name}},
-      {"installed layout", {"share/quorvendalix/" + name}, false, "share/quorvendalix/" + name, installed},
-      {"beside wins over share", {"bin/" + name, "share/quorvendalix/" + name}, false, "bin/" + name, {"bin/" + name}},
+      {"games layout", {games}, false, games, {"bin/" + name, games}},
+      {"plain installed layout", {plain}, false, plain, installed},
+      {"games layout wins over plain", {games, plain}, false, games, {"bin/" + name, games}},
+      {"beside wins over share", {"bin/" + name, games, plain}, false, "bin/" + name, {"bin/" + name}},
       {"working directory is not searched", {"work/" + name}, false, "", installed},
       {"none", {}, false, "", installed},
       {"QV_DATA_DIR", {"data/" + name, "bin/" + name}, true, "data/" + name, {"data/" + name}},
-      {"QV_DATA_DIR is the only place", {"bin/" + name, "share/quorvendalix/" + name}, true, "", {"data/" + name}},
+      {"QV_DATA_DIR is the only place", {"bin/" + name, games, plain}, true, "", {"data/" + name}},
       {"a folder of that name is not the file", {"bin/" + name + "/"}, false, "", installed},
   };
   for (const LookupCase& c : cases) {
@@ -66,7 +72,8 @@ TEST_F(DataFiles, LooksInItsPlacesInOrder) {
     const fs::path previous = fs::current_path();
     fs::current_path(root_ / "work");
     const std::string dataDir = At("data");
-    const DataFileLookup lookup = LookUpDataFile(name, DataFolders(At("bin"), c.dataDirSet ? dataDir.c_str() : nullptr));
+    const DataFileLookup lookup =
+        LookUpDataFile(name, DataFolders(At("bin"), c.dataDirSet ? dataDir.c_str() : nullptr));
     fs::current_path(previous);
 
     EXPECT_EQ(lookup.Path, c.found.empty() ? "" : At(c.found)) << c.what;
@@ -96,9 +103,12 @@ std::vector<std::string> Native(std::initializer_list<const char*> folders) {
 }
 
 TEST_F(DataFiles, FoldersAreWrittenPlainly) {
-  EXPECT_EQ(DataFolders("/usr/bin", nullptr), Native({"/usr/bin", "/usr/share/quorvendalix"}));
-  EXPECT_EQ(DataFolders("/opt/q/bin/", nullptr), Native({"/opt/q/bin/", "/opt/q/share/quorvendalix"}));
-  EXPECT_EQ(DataFolders("/usr/bin", ""), Native({"/usr/bin", "/usr/share/quorvendalix"}))
+  EXPECT_EQ(DataFolders("/usr/games", nullptr),
+            Native({"/usr/games", "/usr/share/games/quorvendalix", "/usr/share/quorvendalix"}));
+  EXPECT_EQ(DataFolders("/opt/q/bin/", nullptr),
+            Native({"/opt/q/bin/", "/opt/q/share/games/quorvendalix", "/opt/q/share/quorvendalix"}));
+  EXPECT_EQ(DataFolders("/usr/bin", ""),
+            Native({"/usr/bin", "/usr/share/games/quorvendalix", "/usr/share/quorvendalix"}))
       << "an empty QV_DATA_DIR counts as not set";
   EXPECT_EQ(DataFolders("/usr/bin", "/srv/data"), Native({"/srv/data"}));
   EXPECT_EQ(DataFolders("", nullptr), std::vector<std::string>{}) << "no folder when the program's is unknown";
@@ -121,7 +131,8 @@ TEST_F(DataFiles, TheMissingFileErrorNamesEveryPlaceTried) {
   Put("data/here.bin");
   EXPECT_EQ(FindDataFile("here.bin", At("data")), At("data/here.bin"));
   EXPECT_EQ(DataFileOrFirstPlace("absent.bin", At("data")), At("data/absent.bin"));
-  EXPECT_EQ(DataFileOrFirstPlace("absent.bin", ""), (fs::path(DataFolders(program, nullptr).front()) / "absent.bin").string())
+  EXPECT_EQ(DataFileOrFirstPlace("absent.bin", ""),
+            (fs::path(DataFolders(program, nullptr).front()) / "absent.bin").string())
       << "without a data folder the program's own folder comes first";
 }
 

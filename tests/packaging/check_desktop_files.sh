@@ -9,8 +9,8 @@ fail() { echo "FAILED: $*"; status=1; }
 need() { command -v "$1" >/dev/null || { echo "FAILED: $1 is not installed (scripts/deps installs it)"; exit 1; }; }
 need desktop-file-validate; need appstreamcli; need man; need file
 
-desktop-file-validate "$src/packaging/org.quorvendalix.Quorvendalix.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net --explain "$out/org.quorvendalix.Quorvendalix.metainfo.xml" || fail "appstreamcli validate"
+desktop-file-validate "$src/packaging/org.quorvendalix.quorvendalix.desktop" || fail "desktop-file-validate"
+appstreamcli validate --pedantic --no-net --explain "$out/org.quorvendalix.quorvendalix.metainfo.xml" || fail "appstreamcli validate"
 for page in quorvendalix.6 quorvendalix-capture.1; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$out/$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
