@@ -95,6 +95,8 @@ bool TzelResource::Open(const std::string& fileName) {
   char magic[kMagicSize];
   if (!ReadExactly(magic, kMagicSize) || std::memcmp(magic, kMagic, kMagicSize) != 0) {
     LastError = "Not zel resource file! (Open/Load)";
+    // An empty file is most often a copy or a download that did not finish: say so.
+    if (FileSize == 0) LastError += " The file is empty (0 bytes).";
     return false;
   }
   uint8_t count[4];
