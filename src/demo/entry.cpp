@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "demo/command_line.h"
@@ -25,8 +26,10 @@ void FreeEngine() {
   Engine = nullptr;
 }
 
-// Everything after the engine exists; unloading and freeing run on every way out.
-void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
+// Everything after the engine exists; unloading and freeing run on every way out. False when
+// the engine (its window or device) could not be made, which has been shown then.
+bool RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
+  bool engineFailed = false;
   try {
     Engine = new TzelEngine({.Window = nullptr,
                              .Caption = Caption,
@@ -48,6 +51,7 @@ void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
                              .Timing = settings.Timing});
     if (!Engine->Ok) {
       MessageBoxA(nullptr, Engine->ErrorText.c_str(), "Error", MB_OK);
+      engineFailed = true;
     } else {
       Engine->LoopDemo = CommandLine.Loop;
       steps.Load(settings);
@@ -77,6 +81,7 @@ void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
   }
   steps.Unload();
   FreeEngine();
+  return !engineFailed;
 }
 
 }  // namespace
@@ -90,8 +95,12 @@ int RunDemoWith(const DemoSteps& steps, const QvSettings& settings) {
   QvKeepHeapSmall();
   try {
     if (!steps.Setup(settings)) return 0;
-    RunWithEngine(steps, settings);
-    return 0;
+    // A demo that could not start is no success: scripts and launchers must see it.
+    return RunWithEngine(steps, settings) ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    // Allocations that can fail for their size say so where they happen; this is the rest.
+    MessageBoxA(nullptr, "Out of memory: the system would not give the program the memory it asked for.", "Error",
+                MB_OK | MB_ICONERROR);
   } catch (const std::exception& error) {
     MessageBoxA(nullptr, error.what(), "Error", MB_OK | MB_ICONERROR);
   } catch (...) {
