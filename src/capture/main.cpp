@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
   if (!options.Join.empty()) {
     const int joined = JoinSegments(options);
     if (joined == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());
+    if (joined == 0 && options.Strict && WarningCount() > 0) {
+      std::fprintf(stderr, "%s: %d warning(s) above; --strict makes that a failure\n", program.c_str(),
+                   WarningCount());
+      return CaptureWarningsExitCode;
+    }
     return joined;
   }
 
@@ -73,6 +79,10 @@ int main(int argc, char** argv) {
       return CaptureWarningsExitCode;
     }
     return result;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory: the system would not give the program the memory it asked for\n",
+                 program.c_str());
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());
     return 1;
