@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -14,35 +15,86 @@
 #include "engine/png_file.h"
 #include "capture/process_pipe.h"
 #include "engine/data_files.h"
+#include "engine/zel_warnings.h"
+#include "platform/audio/file_bytes.h"
+#include "platform/audio/module_source.h"
+#include "platform/audio/vorbis_source.h"
 #include "platform/win32/utf8_path.h"
 
 namespace {
+
+// True when the demo's player could open the file (Ogg Vorbis, or a tracker module where
+// the build plays them).
+bool PlayableMusic(const std::string& path) {
+  if (qv::audio::OpenVorbisFile(path, false)) return true;
+  std::vector<uint8_t> bytes;
+  return qv::audio::ReadFileBytes(path, bytes) && qv::audio::OpenModule(bytes, false) != nullptr;
+}
 
 class PngFolderSink : public FrameSink {
  public:
   PngFolderSink(const CaptureOptions& options, const FramePicks& picks)
       : folder_(QvPath(options.Out)), width_(options.Width), height_(options.Height), picks_(picks) {
     std::error_code error;
+    // The folders --out names that are not there yet, innermost first: a failure removes them.
+    for (std::filesystem::path at = folder_; !at.empty() && !std::filesystem::exists(at, error);
+         at = at.parent_path()) {
+      made_.push_back(at);
+      if (at == at.parent_path()) break;
+    }
     std::filesystem::create_directories(folder_, error);
     if (error || !std::filesystem::is_directory(folder_))
       throw std::runtime_error("cannot make the folder " + QvPathString(folder_) + ": " +
                                (error ? error.message() : "a file of that name is in the way"));
-    if (access(QvPathString(folder_).c_str(), W_OK) != 0)
-      throw std::runtime_error("cannot write into " + QvPathString(folder_) + ": " + std::strerror(errno));
+    if (access(QvPathString(folder_).c_str(), W_OK) != 0) {
+      const std::string reason = std::strerror(errno);
+      RemoveWhatWasMade();
+      throw std::runtime_error("cannot write into " + QvPathString(folder_) + ": " + reason);
+    }
+  }
+
+  ~PngFolderSink() override {
+    if (!finished_) RemoveWhatWasMade();
   }
 
   void Write(uint64_t frame, uint32_t timeMs, std::span<const uint8_t> bgra) override {
     if (picks_.AllFrames()) {
-      WritePngFile(QvPathString(folder_ / AllFramesName(timeMs)), width_, height_, bgra);
-      return;
+      WritePicture(folder_ / AllFramesName(timeMs), bgra);
+    } else {
+      for (const std::string& label : picks_.LabelsOf(frame))
+        WritePicture(folder_ / ("frame_" + label + ".png"), bgra);
     }
-    for (const std::string& label : picks_.LabelsOf(frame))
-      WritePngFile(QvPathString(folder_ / ("frame_" + label + ".png")), width_, height_, bgra);
+    CountWritten();
   }
 
-  void Finish() override {}
+  void Finish() override { finished_ = true; }
 
  private:
+  void WritePicture(const std::filesystem::path& path, std::span<const uint8_t> bgra) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      written_.push_back(path);  // before writing: a half-written file is removed too
+    }
+    WritePngFile(QvPathString(path), width_, height_, bgra);
+  }
+
+  void RemoveWhatWasMade() {
+    std::error_code ignored;
+    if (!keep_) {
+      const std::lock_guard<std::mutex> hold(lock_);
+      for (const std::filesystem::path& path : written_) std::filesystem::remove(path, ignored);
+    }
+    // Only folders left empty: a kept picture keeps its folder.
+    for (const std::filesystem::path& folder : made_) {
+      if (!std::filesystem::is_empty(folder, ignored) || ignored) break;
+      std::filesystem::remove(folder, ignored);
+    }
+  }
+
+  std::vector<std::filesystem::path> made_;  // innermost first
+  std::mutex lock_;                          // Write runs on the writer's thread
+  std::vector<std::filesystem::path> written_;
+  bool finished_ = false;
   std::filesystem::path folder_;
   int width_;
   int height_;
@@ -53,9 +105,7 @@ class VideoSink : public FrameSink {
  public:
   explicit VideoSink(const CaptureOptions& options) : path_(options.Out) {
     if (!ProgramOnPath("ffmpeg"))
-      throw std::runtime_error(
-          "ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg) or write PNG pictures "
-          "with --out=DIR/");
+      throw std::runtime_error(FfmpegMissingText() + ", or write PNG pictures with --out=DIR/");
     // A segment has no sound: the join adds it once.
     const bool segment = options.Output == CaptureOutput::MkvSegment || options.Output == CaptureOutput::TsSegment;
     const std::string soundTrack = segment ? std::string() : ReadableSoundTrack(options.DataDir);
@@ -76,7 +126,10 @@ class VideoSink : public FrameSink {
     std::remove(path_.c_str());
   }
 
-  void Write(uint64_t, uint32_t, std::span<const uint8_t> bgra) override { pipe_->Write(bgra.data(), bgra.size()); }
+  void Write(uint64_t, uint32_t, std::span<const uint8_t> bgra) override {
+    pipe_->Write(bgra.data(), bgra.size());
+    CountWritten();
+  }
 
   void Finish() override {
     pipe_->Finish();
@@ -96,6 +149,12 @@ std::string ReadableSoundTrack(const std::string& dataDir) {
   if (soundTrack.Path.empty()) throw std::runtime_error(DataFileMissingText(SoundTrackFile, soundTrack));
   if (access(soundTrack.Path.c_str(), R_OK) != 0)
     throw std::runtime_error("cannot read the sound track " + soundTrack.Path + ": " + std::strerror(errno));
+  // Music the demo would not play either: the video is made without sound, as the demo
+  // plays without it (the demo's own warning, said once, with what that means here).
+  if (!PlayableMusic(soundTrack.Path)) {
+    ShowWarning("music", SoundTrackFile, "Not supported music file. The video is made without sound.");
+    return {};
+  }
   return soundTrack.Path;
 }
 

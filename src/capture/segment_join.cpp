@@ -69,7 +69,7 @@ std::vector<std::string> ReadableSegments(const std::vector<std::string>& parts)
 int JoinSegments(const CaptureOptions& options) {
   try {
     if (!ProgramOnPath("ffmpeg"))
-      throw std::runtime_error("ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg)");
+      throw std::runtime_error(FfmpegMissingText());
     const std::vector<std::string> parts = ReadableSegments(options.Join);
     const std::string soundTrack = ReadableSoundTrack(options.DataDir);
     const SegmentList list(SegmentListText(parts));
