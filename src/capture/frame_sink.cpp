@@ -37,7 +37,9 @@ class PngFolderSink : public FrameSink {
       : folder_(QvPath(options.Out)), width_(options.Width), height_(options.Height), picks_(picks) {
     std::error_code error;
     // The folders --out names that are not there yet, innermost first: a failure removes them.
-    for (std::filesystem::path at = folder_; !at.empty() && !std::filesystem::exists(at, error);
+    std::filesystem::path innermost = folder_;
+    if (!innermost.has_filename()) innermost = innermost.parent_path();  // "DIR/" names DIR
+    for (std::filesystem::path at = innermost; !at.empty() && !std::filesystem::exists(at, error);
          at = at.parent_path()) {
       made_.push_back(at);
       if (at == at.parent_path()) break;
