@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/capture_options.h"
+#include "platform/win32/console.h"
 #include "platform/win32/program_name.h"
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
@@ -23,6 +24,7 @@
 #include "platform/win32/win32.h"
 
 int main(int argc, char** argv) {
+  QvUseStartingConsole();  // UTF-8 in a Windows console
   const std::string program = "quorvendalix-capture";
   QvProgramName() = program;
   const CaptureOptionsResult parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));

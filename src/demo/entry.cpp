@@ -13,6 +13,7 @@
 #include "demo/setup.h"
 #include "platform/d3d9/device.h"
 #include "platform/ui/form.h"
+#include "platform/win32/console.h"
 #include "platform/win32/video_driver.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/process_memory.h"
@@ -110,6 +111,7 @@ int RunDemoWith(const DemoSteps& steps, const QvSettings& settings) {
 }
 
 int RunDemo(int argc, char** argv) {
+  QvUseStartingConsole();  // before anything is printed
   const char* const program = "quorvendalix";
   const DemoCommandLineResult parsed = ParseDemoCommandLine(argc, argv);
   if (parsed.Options.Help) {
