@@ -20,8 +20,14 @@
 #include "platform/audio/module_source.h"
 #include "platform/audio/vorbis_source.h"
 #include "platform/win32/utf8_path.h"
+#include "platform/files/utf8_files.h"
 
 namespace {
+
+void RemoveFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(QvPath(path), ignored);
+}
 
 // True when the demo's player could open the file (Ogg Vorbis, or a tracker module where
 // the build plays them).
@@ -48,7 +54,7 @@ class PngFolderSink : public FrameSink {
     if (error || !std::filesystem::is_directory(folder_))
       throw std::runtime_error("cannot make the folder " + QvPathString(folder_) + ": " +
                                (error ? error.message() : "a file of that name is in the way"));
-    if (access(QvPathString(folder_).c_str(), W_OK) != 0) {
+    if (!QvMayWrite(QvPathString(folder_))) {
       const std::string reason = std::strerror(errno);
       RemoveWhatWasMade();
       throw std::runtime_error("cannot write into " + QvPathString(folder_) + ": " + reason);
@@ -111,13 +117,13 @@ class VideoSink : public FrameSink {
     // A segment has no sound: the join adds it once.
     const bool segment = options.Output == CaptureOutput::MkvSegment || options.Output == CaptureOutput::TsSegment;
     const std::string soundTrack = segment ? std::string() : ReadableSoundTrack(options.DataDir);
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    std::FILE* file = QvOpenFile(path_, "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
     std::fclose(file);
     try {
       pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, soundTrack));
     } catch (...) {
-      std::remove(path_.c_str());
+      RemoveFile(path_);
       throw;
     }
   }
@@ -125,7 +131,7 @@ class VideoSink : public FrameSink {
   ~VideoSink() override {
     if (finished_) return;
     pipe_.reset();
-    std::remove(path_.c_str());
+    RemoveFile(path_);
   }
 
   void Write(uint64_t, uint32_t, std::span<const uint8_t> bgra) override {
@@ -149,7 +155,7 @@ class VideoSink : public FrameSink {
 std::string ReadableSoundTrack(const std::string& dataDir) {
   const DataFileLookup soundTrack = LookUpDataFile(SoundTrackFile, dataDir);
   if (soundTrack.Path.empty()) throw std::runtime_error(DataFileMissingText(SoundTrackFile, soundTrack));
-  if (access(soundTrack.Path.c_str(), R_OK) != 0)
+  if (!QvMayRead(soundTrack.Path))
     throw std::runtime_error("cannot read the sound track " + soundTrack.Path + ": " + std::strerror(errno));
   // Music the demo would not play either: the video is made without sound, as the demo
   // plays without it (the demo's own warning, said once, with what that means here).

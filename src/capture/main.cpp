@@ -22,12 +22,16 @@
 #include "engine/zel_warnings.h"
 #include "platform/d3d9/device.h"
 #include "platform/win32/win32.h"
+#include "platform/files/utf8_files.h"
 
 int main(int argc, char** argv) {
   QvUseStartingConsole();  // UTF-8 in a Windows console
   const std::string program = "quorvendalix-capture";
   QvProgramName() = program;
-  const CaptureOptionsResult parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
+  // UTF-8 whatever the system's code page (Windows reads its wide command line).
+  const std::vector<std::string> arguments = QvUtf8Arguments(argc, argv);
+  const CaptureOptionsResult parsed =
+      ParseCaptureOptions(std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
   if (parsed.Options.Help) {
     std::fputs(CaptureUsage(program).c_str(), stdout);
     return 0;
@@ -43,7 +47,7 @@ int main(int argc, char** argv) {
   CaptureOptions options = parsed.Options;
   // Every argument is an option: the demo's words have no place here.
   const QvSettings settings =
-      QvReadSettings(std::vector<std::string>{}, QvGetEnv);
+      QvReadSettings(std::vector<std::string>{}, QvGetEnvUtf8);
   options.Timing = settings.Timing;
   options.DataDir = settings.DataDir;
   if (const std::string error = ReadCaptureReadback(settings.CaptureReadback, options.SynchronousReadback);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/video_driver.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/process_memory.h"
+#include "platform/files/utf8_files.h"
 
 namespace {
 
@@ -110,8 +112,15 @@ int RunDemoWith(const DemoSteps& steps, const QvSettings& settings) {
   return 1;
 }
 
-int RunDemo(int argc, char** argv) {
+int RunDemo(int givenArgc, char** givenArgv) {
   QvUseStartingConsole();  // before anything is printed
+  // UTF-8 whatever the system's code page (Windows reads its wide command line).
+  std::vector<std::string> arguments = QvUtf8Arguments(givenArgc, givenArgv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  const int argc = static_cast<int>(arguments.size());
+  char** argv = pointers.data();
   const char* const program = "quorvendalix";
   const DemoCommandLineResult parsed = ParseDemoCommandLine(argc, argv);
   if (parsed.Options.Help) {
@@ -128,7 +137,7 @@ int RunDemo(int argc, char** argv) {
   }
   CommandLine = parsed.Options;
   const QvSettings settings =
-      QvReadSettings(argc, argv, QvGetEnv);
+      QvReadSettings(argc, argv, QvGetEnvUtf8);
   QvApplyPlatformSettings(settings);
   QvSetDialogPicturePath(settings.DialogPicturePath);
   // A window nobody sees would play the whole demo for no one: stop before anything else.

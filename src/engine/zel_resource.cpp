@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/zel_error.h"
+#include "platform/files/utf8_files.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ bool TzelResource::Open(const std::string& fileName) {
   EntryCount = 0;
   EntriesRead = 0;
   FileName = fileName;
-  File = std::fopen(fileName.c_str(), "rb");
+  File = QvOpenFile(fileName, "rb");
   struct stat info{};
   int error = File == nullptr ? errno : (fstat(fileno(File), &info) != 0 ? errno : 0);
   if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
