@@ -104,7 +104,11 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
 
   backBuffer_ = std::make_unique<QvGlBackBufferSurface>(this);
   if (!CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight)) {
-    *error = "the back buffer's framebuffer is incomplete";
+    // Its size is fine (checked above): what the driver could not give is most often memory.
+    *error = "the driver could not make the " + SizeText(params_.BackBufferWidth, params_.BackBufferHeight) +
+             " back buffer (its framebuffer is incomplete; it needs " +
+             QvMemorySizeText(static_cast<uint64_t>(params_.BackBufferWidth) * params_.BackBufferHeight * 8) +
+             " of memory with its depth buffer)";
     return false;
   }
   ResetState();
