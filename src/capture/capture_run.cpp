@@ -93,12 +93,11 @@ bool DemoReachedItsEnd() {
 }
 
 // Ctrl+C and the like end the run between two frames. Whatever failed once one came is told
-// as the stop: it is what the user did. The frames counted are those written (pictures kept,
-// or sent to the video, which is removed); rendered ones still in flight are not.
+// as the stop: it is what the user did. The frames counted are those written (the pictures
+// kept, or sent to the video, which is removed); rendered ones still in flight are not.
 [[noreturn]] void ThrowStopped(const Capture& c) {
   const uint32_t ms = c.frames == 0 ? 0 : FrameTimeMs(c.frames - 1, c.options.Fps);
   const uint64_t written = c.sink.FramesWritten();
-  c.sink.KeepWrittenPictures();
   throw std::runtime_error("the capture stopped before the demo's end: " + StopSignalName(StopSignal()) +
                            " came after " + std::to_string(written) + (written == 1 ? " frame" : " frames") +
                            " written (" + std::to_string(c.frames) + " rendered, " + std::to_string(ms) +

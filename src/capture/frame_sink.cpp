@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -42,27 +41,27 @@ class PngFolderSink : public FrameSink {
   PngFolderSink(const CaptureOptions& options, const FramePicks& picks)
       : folder_(QvPath(options.Out)), width_(options.Width), height_(options.Height), picks_(picks) {
     std::error_code error;
-    // The folders --out names that are not there yet, innermost first: a failure removes them.
-    std::filesystem::path innermost = folder_;
-    if (!innermost.has_filename()) innermost = innermost.parent_path();  // "DIR/" names DIR
-    for (std::filesystem::path at = innermost; !at.empty() && !std::filesystem::exists(at, error);
-         at = at.parent_path()) {
-      made_.push_back(at);
-      if (at == at.parent_path()) break;
+    // The folders --out names that are not there yet, innermost first. They are made with
+    // the first picture, so a run that fails (or is ended by the driver) before it leaves
+    // none behind.
+    std::filesystem::path existing = folder_;
+    if (!existing.has_filename()) existing = existing.parent_path();  // "DIR/" names DIR
+    while (!existing.empty() && !std::filesystem::exists(existing, error)) {
+      made_.push_back(existing);
+      if (existing == existing.parent_path()) break;
+      existing = existing.parent_path();
     }
-    std::filesystem::create_directories(folder_, error);
-    if (error || !std::filesystem::is_directory(folder_))
-      throw std::runtime_error("cannot make the folder " + QvPathString(folder_) + ": " +
-                               (error ? error.message() : "a file of that name is in the way"));
-    if (!QvMayWrite(QvPathString(folder_))) {
-      const std::string reason = std::strerror(errno);
-      RemoveWhatWasMade();
-      throw std::runtime_error("cannot write into " + QvPathString(folder_) + ": " + reason);
-    }
+    if (existing.empty()) existing = ".";  // a relative path all new: in the working folder
+    const std::string shown = QvPathString(folder_);
+    if (!std::filesystem::is_directory(existing, error))
+      throw std::runtime_error("cannot make the folder " + shown + ": a file of that name is in the way");
+    if (!QvMayWrite(QvPathString(existing)))
+      throw std::runtime_error((made_.empty() ? "cannot write into " : "cannot make the folder ") + shown + ": " +
+                               std::strerror(errno));
   }
 
   ~PngFolderSink() override {
-    if (!finished_) RemoveWhatWasMade();
+    if (!finished_) RemoveEmptyFoldersMade();
   }
 
   void Write(uint64_t frame, uint32_t timeMs, std::span<const uint8_t> bgra) override {
@@ -79,20 +78,19 @@ class PngFolderSink : public FrameSink {
 
  private:
   void WritePicture(const std::filesystem::path& path, std::span<const uint8_t> bgra) {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      written_.push_back(path);  // before writing: a half-written file is removed too
+    if (!made_.empty() && !folderMade_) {
+      std::error_code error;
+      std::filesystem::create_directories(folder_, error);
+      if (error) throw std::runtime_error("cannot make the folder " + QvPathString(folder_) + ": " + error.message());
+      folderMade_ = true;
     }
     WritePngFile(QvPathString(path), width_, height_, bgra);
   }
 
-  void RemoveWhatWasMade() {
+  // Pictures written stay (what was drawn is kept, as after Ctrl+C); folders made for
+  // --out that hold nothing are removed.
+  void RemoveEmptyFoldersMade() {
     std::error_code ignored;
-    if (!keep_) {
-      const std::lock_guard<std::mutex> hold(lock_);
-      for (const std::filesystem::path& path : written_) std::filesystem::remove(path, ignored);
-    }
-    // Only folders left empty: a kept picture keeps its folder.
     for (const std::filesystem::path& folder : made_) {
       if (!std::filesystem::is_empty(folder, ignored) || ignored) break;
       std::filesystem::remove(folder, ignored);
@@ -100,8 +98,7 @@ class PngFolderSink : public FrameSink {
   }
 
   std::vector<std::filesystem::path> made_;  // innermost first
-  std::mutex lock_;                          // Write runs on the writer's thread
-  std::vector<std::filesystem::path> written_;
+  bool folderMade_ = false;
   bool finished_ = false;
   std::filesystem::path folder_;
   int width_;

@@ -20,13 +20,9 @@ class FrameSink {
   virtual void Finish() = 0;
   // Frames handed to Write and written so far (any thread may ask).
   uint64_t FramesWritten() const { return written_.load(); }
-  // A capture stopped on purpose (a signal) keeps the pictures it wrote; any other failure
-  // leaves nothing behind.
-  void KeepWrittenPictures() { keep_ = true; }
 
  protected:
   void CountWritten() { ++written_; }
-  bool keep_ = false;
 
  private:
   std::atomic<uint64_t> written_{0};
@@ -35,8 +31,8 @@ class FrameSink {
 // Both check what they can before the demo starts (folder writable, ffmpeg and the sound
 // track present, output file writable) and throw std::runtime_error with the reason.
 // A video sink that is destroyed before Finish stops ffmpeg and removes the partial file; a
-// picture sink removes the pictures it wrote (unless told to keep them) and the folders it
-// made for --out that are then empty.
+// picture sink makes the folders of --out with its first picture and, destroyed before
+// Finish, removes those of them that hold nothing (the pictures written stay).
 std::unique_ptr<FrameSink> MakePngFolderSink(const CaptureOptions& options, const FramePicks& picks);
 std::unique_ptr<FrameSink> MakeVideoSink(const CaptureOptions& options);
 

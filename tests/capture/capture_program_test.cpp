@@ -321,27 +321,30 @@ TEST_F(CaptureProgram, ABrokenMusicFileMakesASilentVideo) {
   }
 }
 
-// A capture that fails leaves nothing of its own behind: neither the pictures it wrote
-// before failing nor the folders it made for --out.
-TEST_F(CaptureProgram, AFailedCaptureLeavesNothingBehind) {
+// A capture that fails before its first picture leaves none of the folders it would have
+// made for --out; one that fails after keeps what it wrote, in them.
+TEST_F(CaptureProgram, AFailedCaptureLeavesNoFolderItMadeEmpty) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
     std::string env;
+    bool pictureWritten;
   };
   const Case cases[] = {
-      {"no render device", {"--frames=0"}, "SDL_VIDEODRIVER=qv-no-such-driver"},
-      {"a frame after the demo's end, with frame 0 written first", {"--frames=0,200000"}, ""},
+      {"no render device", {"--frames=0"}, "SDL_VIDEODRIVER=qv-no-such-driver", false},
+      {"no archive", {"--frames=0"}, "QV_DATA_DIR=/nonexistent", false},
+      {"a frame after the demo's end, frame 0 written first", {"--frames=0,200000"}, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path base = Scratch("leaves_nothing");
-    std::vector<std::string> args = {"--size=64x48", "--out=" + (base / "newdir" / "a" / "b").string() + "/"};
+    const fs::path out = base / "newdir" / "a" / "b";
+    std::vector<std::string> args = {"--size=64x48", "--out=" + out.string() + "/"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Result r = Capture(args, RuntimeDir(), c.env);
     EXPECT_EQ(r.exitCode, 1) << r.errors;
-    EXPECT_FALSE(fs::exists(base / "newdir")) << r.errors;
-    EXPECT_TRUE(fs::is_empty(base));
+    EXPECT_EQ(fs::exists(base / "newdir"), c.pictureWritten) << r.errors;
+    EXPECT_EQ(fs::exists(out / "frame_0.png"), c.pictureWritten) << r.errors;
   }
 }
 
