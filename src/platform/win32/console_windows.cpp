@@ -25,8 +25,10 @@ void QvUseStartingConsole() {
     if (!errUsable && std::freopen("CONOUT$", "w", stderr) != nullptr) setvbuf(stderr, nullptr, _IONBF, 0);
   }
   // The programs' text is UTF-8 (paths with accents, names); the console shows it as such.
-  if (GetConsoleWindow() != nullptr) SetConsoleOutputCP(CP_UTF8);
-  textSeen = Usable(STD_ERROR_HANDLE) || GetConsoleWindow() != nullptr;
+  // (Without a console the call fails and changes nothing; wine's console has no window to
+  // ask GetConsoleWindow about.)
+  const bool console = SetConsoleOutputCP(CP_UTF8) != 0;
+  textSeen = Usable(STD_ERROR_HANDLE) || console;
 }
 
 bool QvTextOutputSeen() { return textSeen; }
