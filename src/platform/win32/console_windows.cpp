@@ -6,7 +6,8 @@
 
 namespace {
 
-bool textSeen = false;
+// Until QvUseStartingConsole looks (a program that never calls it, as the tests, prints).
+bool textSeen = true;
 
 // A standard handle that leads somewhere: a console, a file or a pipe given by whoever
 // started the program (a window program started from Explorer has none).
