@@ -1,6 +1,7 @@
-// Windows' own MessageBoxW: SDL's box for Windows (its task dialog, or a dialog template of
-// its own when the common controls have none) is the one that showed neither text nor
-// button captions under wine, where a plain MessageBox shows both.
+// Windows' own MessageBoxW, drawn by the system with its own fonts and placement, instead
+// of SDL's box for Windows (a task dialog, or a dialog template of SDL's own when the common
+// controls have none): a blank SDL box was reported under wine where a plain MessageBox
+// showed its text.
 #include <windows.h>
 
 #include <SDL2/SDL.h>
