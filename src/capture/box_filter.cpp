@@ -1,13 +1,18 @@
 #include "capture/box_filter.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "capture/frame_memory.h"
 
 void BoxFilterDown(const std::vector<uint8_t>& big, int width, int height, int factor, std::vector<uint8_t>& out) {
   if (factor < 1 || width < 1 || height < 1) throw std::invalid_argument("BoxFilterDown: bad size or factor");
   const size_t bigWidth = static_cast<size_t>(width) * static_cast<size_t>(factor);
   const size_t bigHeight = static_cast<size_t>(height) * static_cast<size_t>(factor);
   if (big.size() != bigWidth * bigHeight * 4) throw std::invalid_argument("BoxFilterDown: picture of the wrong size");
-  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  if (out.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    SizeFrameBuffer(out, static_cast<size_t>(width) * static_cast<size_t>(height) * 4,
+                    "a " + std::to_string(width) + "x" + std::to_string(height) + " frame shrunk from the rendered one");
   if (factor == 1) {
     out = big;
     return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "demo/option_values.h"
+#include "platform/words/system_words.h"
 
 namespace {
 
@@ -247,10 +248,10 @@ std::string CaptureUsage(const std::string& programName) {
   return "Usage: " + programName + " [--name=value ...]\n"
          "Renders the demo frame by frame on a steady clock (frame k at round(k * 1000 / fps) ms of\n"
          "demo time) into a video with the music as its sound track, or into PNG pictures.\n"
-         "The demo's data (Quorvendalix.zlr, Quorvendalix.ogg) is looked for beside the program,\n"
-         "then in ../share/games/quorvendalix/ and ../share/quorvendalix/ from the program's\n"
-         "folder; QV_DATA_DIR, when set, is the only folder searched. The working directory is\n"
-         "not searched.\n"
+         "The demo's data (Quorvendalix.zlr, Quorvendalix.ogg) is looked for\n" +
+         std::string(QvDataPlacesWords()) +
+         ".\n"
+         "QV_DATA_DIR, when set, is the only folder searched; the working directory is not.\n"
          "\n"
          "  --size=WxH          picture size (default 800x600)\n"
          "  --fps=N             frames per second of demo time (default 60)\n"

@@ -47,6 +47,7 @@ struct Capture {
   DemoSteps demo;
   uint64_t frames = 0;  // rendered so far
   uint64_t undrawn = 0;  // of those, stepped through without drawing
+  bool loaded = false;   // the engine was made and loading began
   bool finished = false;
 };
 Capture* running = nullptr;
@@ -92,11 +93,14 @@ bool DemoReachedItsEnd() {
 }
 
 // Ctrl+C and the like end the run between two frames. Whatever failed once one came is told
-// as the stop: it is what the user did.
+// as the stop: it is what the user did. The frames counted are those written (the pictures
+// kept, or sent to the video, which is removed); rendered ones still in flight are not.
 [[noreturn]] void ThrowStopped(const Capture& c) {
   const uint32_t ms = c.frames == 0 ? 0 : FrameTimeMs(c.frames - 1, c.options.Fps);
+  const uint64_t written = c.sink.FramesWritten();
   throw std::runtime_error("the capture stopped before the demo's end: " + StopSignalName(StopSignal()) +
-                           " came after " + std::to_string(c.frames) + " frames (" + std::to_string(ms) +
+                           " came after " + std::to_string(written) + (written == 1 ? " frame" : " frames") +
+                           " written (" + std::to_string(c.frames) + " rendered, " + std::to_string(ms) +
                            " ms of demo time)");
 }
 
@@ -255,6 +259,7 @@ void RunFrames(Capture& c) {
 }
 
 void LoadAndCapture(const QvSettings& settings) {
+  running->loaded = true;
   running->demo.Load(settings);
   try {
     RunFrames(*running);
@@ -295,8 +300,8 @@ int RunCapture(const CaptureOptions& options, const FramePicks& picks, FrameSink
                  static_cast<unsigned long long>(capture.undrawn), static_cast<unsigned long long>(capture.frames));
 
   if (result == 0 && capture.finished && !errorShown) return 0;
-  // A raised error (result 1) has been printed already; an engine failure returns 0.
-  if (result == 0 && errorShown) {
+  // Errors have been printed already; an engine that could not be made gets a hint.
+  if (result != 0 && errorShown && !capture.loaded) {
     const std::string size = RenderedSize(options);
     std::fprintf(stderr,
                  "quorvendalix-capture: the render device could not be made for %s pictures (see above). The "

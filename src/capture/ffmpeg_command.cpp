@@ -14,7 +14,12 @@ void AppendFrameInput(std::vector<std::string>& args, const CaptureOptions& opti
 
 // The music as the second input, padded with silence and cut where the picture ends.
 // "file:" keeps a name that starts with "-" or holds ":" from being read as anything else.
+// Without a sound track (the music was not playable) the video has none.
 void AppendSoundTrack(std::vector<std::string>& args, const std::string& soundTrack) {
+  if (soundTrack.empty()) {
+    Append(args, {"-map", "0:v:0"});
+    return;
+  }
   Append(args, {"-i", "file:" + soundTrack, "-map", "0:v:0", "-map", "1:a:0", "-af", "apad", "-shortest"});
 }
 

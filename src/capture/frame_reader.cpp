@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "capture/frame_memory.h"
+
 FrameReader::FrameReader(IDirect3DDevice9* device, int width, int height, ReadbackMode mode, int copies)
     : device_(device), width_(width), height_(height) {
   if (device_ == nullptr) throw std::runtime_error("there is no render device to read frames from");
@@ -53,7 +55,9 @@ void FrameReader::Collect(std::vector<uint8_t>& pixels) {
   IDirect3DSurface9* copy = copies_[(next_ + copies_.size() - pending_) % copies_.size()];
   --pending_;
   const size_t row = static_cast<size_t>(width_) * 4;
-  pixels.resize(row * static_cast<size_t>(height_));
+  if (pixels.size() != row * static_cast<size_t>(height_))
+    SizeFrameBuffer(pixels, row * static_cast<size_t>(height_),
+                    "a " + std::to_string(width_) + "x" + std::to_string(height_) + " frame read from the device");
   if (async_ != nullptr) {
     // Straight from the device's read into the frame's buffer: the copy surface's own
     // memory is never filled (a frame less held per copy).

@@ -14,35 +14,92 @@
 #include "engine/png_file.h"
 #include "capture/process_pipe.h"
 #include "engine/data_files.h"
+#include "engine/zel_warnings.h"
+#include "platform/audio/file_bytes.h"
+#include "platform/audio/module_source.h"
+#include "platform/audio/vorbis_source.h"
 #include "platform/win32/utf8_path.h"
+#include "platform/files/utf8_files.h"
 
 namespace {
+
+void RemoveFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(QvPath(path), ignored);
+}
+
+// True when the demo's player could open the file (Ogg Vorbis, or a tracker module where
+// the build plays them).
+bool PlayableMusic(const std::string& path) {
+  if (qv::audio::OpenVorbisFile(path, false)) return true;
+  std::vector<uint8_t> bytes;
+  return qv::audio::ReadFileBytes(path, bytes) && qv::audio::OpenModule(bytes, false) != nullptr;
+}
 
 class PngFolderSink : public FrameSink {
  public:
   PngFolderSink(const CaptureOptions& options, const FramePicks& picks)
       : folder_(QvPath(options.Out)), width_(options.Width), height_(options.Height), picks_(picks) {
     std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error || !std::filesystem::is_directory(folder_))
-      throw std::runtime_error("cannot make the folder " + QvPathString(folder_) + ": " +
-                               (error ? error.message() : "a file of that name is in the way"));
-    if (access(QvPathString(folder_).c_str(), W_OK) != 0)
-      throw std::runtime_error("cannot write into " + QvPathString(folder_) + ": " + std::strerror(errno));
+    // The folders --out names that are not there yet, innermost first. They are made with
+    // the first picture, so a run that fails (or is ended by the driver) before it leaves
+    // none behind.
+    std::filesystem::path existing = folder_;
+    if (!existing.has_filename()) existing = existing.parent_path();  // "DIR/" names DIR
+    while (!existing.empty() && !std::filesystem::exists(existing, error)) {
+      made_.push_back(existing);
+      if (existing == existing.parent_path()) break;
+      existing = existing.parent_path();
+    }
+    if (existing.empty()) existing = ".";  // a relative path all new: in the working folder
+    const std::string shown = QvPathString(folder_);
+    if (!std::filesystem::is_directory(existing, error))
+      throw std::runtime_error("cannot make the folder " + shown + ": a file of that name is in the way");
+    if (!QvMayWrite(QvPathString(existing)))
+      throw std::runtime_error((made_.empty() ? "cannot write into " : "cannot make the folder ") + shown + ": " +
+                               std::strerror(errno));
+  }
+
+  ~PngFolderSink() override {
+    if (!finished_) RemoveEmptyFoldersMade();
   }
 
   void Write(uint64_t frame, uint32_t timeMs, std::span<const uint8_t> bgra) override {
     if (picks_.AllFrames()) {
-      WritePngFile(QvPathString(folder_ / AllFramesName(timeMs)), width_, height_, bgra);
-      return;
+      WritePicture(folder_ / AllFramesName(timeMs), bgra);
+    } else {
+      for (const std::string& label : picks_.LabelsOf(frame))
+        WritePicture(folder_ / ("frame_" + label + ".png"), bgra);
     }
-    for (const std::string& label : picks_.LabelsOf(frame))
-      WritePngFile(QvPathString(folder_ / ("frame_" + label + ".png")), width_, height_, bgra);
+    CountWritten();
   }
 
-  void Finish() override {}
+  void Finish() override { finished_ = true; }
 
  private:
+  void WritePicture(const std::filesystem::path& path, std::span<const uint8_t> bgra) {
+    if (!made_.empty() && !folderMade_) {
+      std::error_code error;
+      std::filesystem::create_directories(folder_, error);
+      if (error) throw std::runtime_error("cannot make the folder " + QvPathString(folder_) + ": " + error.message());
+      folderMade_ = true;
+    }
+    WritePngFile(QvPathString(path), width_, height_, bgra);
+  }
+
+  // Pictures written stay (what was drawn is kept, as after Ctrl+C); folders made for
+  // --out that hold nothing are removed.
+  void RemoveEmptyFoldersMade() {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : made_) {
+      if (!std::filesystem::is_empty(folder, ignored) || ignored) break;
+      std::filesystem::remove(folder, ignored);
+    }
+  }
+
+  std::vector<std::filesystem::path> made_;  // innermost first
+  bool folderMade_ = false;
+  bool finished_ = false;
   std::filesystem::path folder_;
   int width_;
   int height_;
@@ -53,19 +110,17 @@ class VideoSink : public FrameSink {
  public:
   explicit VideoSink(const CaptureOptions& options) : path_(options.Out) {
     if (!ProgramOnPath("ffmpeg"))
-      throw std::runtime_error(
-          "ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg) or write PNG pictures "
-          "with --out=DIR/");
+      throw std::runtime_error(FfmpegMissingText() + ", or write PNG pictures with --out=DIR/");
     // A segment has no sound: the join adds it once.
     const bool segment = options.Output == CaptureOutput::MkvSegment || options.Output == CaptureOutput::TsSegment;
     const std::string soundTrack = segment ? std::string() : ReadableSoundTrack(options.DataDir);
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    std::FILE* file = QvOpenFile(path_, "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
     std::fclose(file);
     try {
       pipe_ = std::make_unique<ProcessPipe>(FfmpegArguments(options, soundTrack));
     } catch (...) {
-      std::remove(path_.c_str());
+      RemoveFile(path_);
       throw;
     }
   }
@@ -73,10 +128,13 @@ class VideoSink : public FrameSink {
   ~VideoSink() override {
     if (finished_) return;
     pipe_.reset();
-    std::remove(path_.c_str());
+    RemoveFile(path_);
   }
 
-  void Write(uint64_t, uint32_t, std::span<const uint8_t> bgra) override { pipe_->Write(bgra.data(), bgra.size()); }
+  void Write(uint64_t, uint32_t, std::span<const uint8_t> bgra) override {
+    pipe_->Write(bgra.data(), bgra.size());
+    CountWritten();
+  }
 
   void Finish() override {
     pipe_->Finish();
@@ -94,8 +152,14 @@ class VideoSink : public FrameSink {
 std::string ReadableSoundTrack(const std::string& dataDir) {
   const DataFileLookup soundTrack = LookUpDataFile(SoundTrackFile, dataDir);
   if (soundTrack.Path.empty()) throw std::runtime_error(DataFileMissingText(SoundTrackFile, soundTrack));
-  if (access(soundTrack.Path.c_str(), R_OK) != 0)
+  if (!QvMayRead(soundTrack.Path))
     throw std::runtime_error("cannot read the sound track " + soundTrack.Path + ": " + std::strerror(errno));
+  // Music the demo would not play either: the video is made without sound, as the demo
+  // plays without it (the demo's own warning, said once, with what that means here).
+  if (!PlayableMusic(soundTrack.Path)) {
+    ShowWarning("music", SoundTrackFile, "Not supported music file. The video is made without sound.");
+    return {};
+  }
   return soundTrack.Path;
 }
 

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "capture/capture_options.h"
+#include "platform/win32/console.h"
 #include "platform/win32/program_name.h"
 #include "capture/capture_run.h"
 #include "capture/frame_schedule.h"
@@ -20,11 +22,16 @@
 #include "engine/zel_warnings.h"
 #include "platform/d3d9/device.h"
 #include "platform/win32/win32.h"
+#include "platform/files/utf8_files.h"
 
 int main(int argc, char** argv) {
+  QvUseStartingConsole();  // UTF-8 in a Windows console
   const std::string program = "quorvendalix-capture";
   QvProgramName() = program;
-  const CaptureOptionsResult parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
+  // UTF-8 whatever the system's code page (Windows reads its wide command line).
+  const std::vector<std::string> arguments = QvUtf8Arguments(argc, argv);
+  const CaptureOptionsResult parsed =
+      ParseCaptureOptions(std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
   if (parsed.Options.Help) {
     std::fputs(CaptureUsage(program).c_str(), stdout);
     return 0;
@@ -40,7 +47,7 @@ int main(int argc, char** argv) {
   CaptureOptions options = parsed.Options;
   // Every argument is an option: the demo's words have no place here.
   const QvSettings settings =
-      QvReadSettings(std::vector<std::string>{}, QvGetEnv);
+      QvReadSettings(std::vector<std::string>{}, QvGetEnvUtf8);
   options.Timing = settings.Timing;
   options.DataDir = settings.DataDir;
   if (const std::string error = ReadCaptureReadback(settings.CaptureReadback, options.SynchronousReadback);
@@ -52,6 +59,11 @@ int main(int argc, char** argv) {
   if (!options.Join.empty()) {
     const int joined = JoinSegments(options);
     if (joined == 0) std::fprintf(stderr, "%s: wrote %s\n", program.c_str(), options.Out.c_str());
+    if (joined == 0 && options.Strict && WarningCount() > 0) {
+      std::fprintf(stderr, "%s: %d warning(s) above; --strict makes that a failure\n", program.c_str(),
+                   WarningCount());
+      return CaptureWarningsExitCode;
+    }
     return joined;
   }
 
@@ -73,6 +85,10 @@ int main(int argc, char** argv) {
       return CaptureWarningsExitCode;
     }
     return result;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory: the system would not give the program the memory it asked for\n",
+                 program.c_str());
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());
     return 1;

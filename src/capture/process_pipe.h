@@ -39,3 +39,6 @@ class ProcessPipe {
 
 // True when `program` names an executable file on the PATH (or is a path to one).
 bool ProgramOnPath(const std::string& program);
+
+// "ffmpeg was not found on the PATH; install it (...)", with this system's way to get it.
+std::string FfmpegMissingText();

@@ -32,6 +32,10 @@ int WaitFor(pid_t pid) {
 
 }  // namespace
 
+std::string FfmpegMissingText() {
+  return "ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg)";
+}
+
 bool ProgramOnPath(const std::string& program) {
   if (program.empty()) return false;
   if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;

@@ -94,6 +94,11 @@ DWORD WaitFor(void* process) {
 
 bool ProgramOnPath(const std::string& program) { return !FindProgram(program).empty(); }
 
+std::string FfmpegMissingText() {
+  return "ffmpeg.exe was not found on the PATH; get a Windows build of ffmpeg (ffmpeg.org lists them) and add its "
+         "bin folder to the PATH";
+}
+
 ProcessPipe::ProcessPipe(const std::vector<std::string>& args) {
   if (args.empty()) throw std::runtime_error("no program to run");
   name_ = args[0];

@@ -16,6 +16,7 @@
 #include "capture/frame_sink.h"
 #include "capture/process_pipe.h"
 #include "platform/win32/utf8_path.h"
+#include "platform/files/utf8_files.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ class SegmentList {
     close(fd);
   }
   ~SegmentList() {
-    if (!path_.empty()) std::remove(path_.c_str());
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove(QvPath(path_), ignored);
   }
   SegmentList(const SegmentList&) = delete;
   SegmentList& operator=(const SegmentList&) = delete;
@@ -57,7 +59,7 @@ std::vector<std::string> ReadableSegments(const std::vector<std::string>& parts)
   for (const std::string& part : parts) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(QvPath(part), error);
-    if (error || !std::filesystem::is_regular_file(absolute) || access(QvPathString(absolute).c_str(), R_OK) != 0)
+    if (error || !std::filesystem::is_regular_file(absolute) || !QvMayRead(QvPathString(absolute)))
       throw std::runtime_error("cannot read the segment " + part);
     paths.push_back(QvPathString(absolute));
   }
@@ -69,7 +71,7 @@ std::vector<std::string> ReadableSegments(const std::vector<std::string>& parts)
 int JoinSegments(const CaptureOptions& options) {
   try {
     if (!ProgramOnPath("ffmpeg"))
-      throw std::runtime_error("ffmpeg was not found on the PATH; install it (Debian: apt-get install ffmpeg)");
+      throw std::runtime_error(FfmpegMissingText());
     const std::vector<std::string> parts = ReadableSegments(options.Join);
     const std::string soundTrack = ReadableSoundTrack(options.DataDir);
     const SegmentList list(SegmentListText(parts));
@@ -77,7 +79,8 @@ int JoinSegments(const CaptureOptions& options) {
       ProcessPipe ffmpeg(FfmpegJoinArguments(options, list.Path(), soundTrack));
       ffmpeg.Finish();  // it reads nothing from us
     } catch (...) {
-      std::remove(options.Out.c_str());  // no half-joined video is left behind
+      std::error_code ignored;
+      std::filesystem::remove(QvPath(options.Out), ignored);  // no half-joined video is left behind
       throw;
     }
     return 0;

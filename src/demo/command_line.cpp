@@ -5,6 +5,7 @@
 
 #include "demo/option_values.h"
 #include "qv_version.h"
+#include "platform/words/system_words.h"
 
 DemoCommandLine CommandLine;
 
@@ -129,15 +130,13 @@ std::string DemoUsage(const std::string& programName) {
          "\n"
          "Keys: in the dialog Enter or Alt+E starts and Escape or Alt+N ends; during the demo\n"
          "Escape (or closing the window) ends it, Alt+Enter switches between window and full\n"
-         "screen, Space pauses and resumes (picture and music), F12 saves the picture as a PNG in\n"
-         "the user's Pictures folder ($XDG_PICTURES_DIR on Linux; else the home folder), named\n"
-         "with the demo time.\n"
+         "screen, Space pauses and resumes (picture and music), F12 saves the picture as a PNG\n"
+         "named with the demo time, in " + std::string(QvPicturesFolderWords()) + ".\n"
          "\n"
          "Environment:\n"
          "  QV_DATA_DIR        the only folder searched for Quorvendalix.zlr, Quorvendalix.ogg and\n"
-         "                     setup-background.png; when unset they are looked for beside the\n"
-         "                     program, then in ../share/games/quorvendalix/ and\n"
-         "                     ../share/quorvendalix/ from the program's folder\n"
+         "                     setup-background.png; when unset they are looked for\n"
+         "                     " + std::string(QvDataPlacesWords()) + "\n"
          "  QV_MESSAGEBOX=stderr  print message boxes instead of waiting for a click\n"
          "  QV_BACKEND=null    draw nothing (recording null device, for tests)\n"
          "  QV_TIMING=1        print the video driver at start, and each scene's start, frame\n"

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
@@ -12,9 +14,11 @@
 #include "demo/setup.h"
 #include "platform/d3d9/device.h"
 #include "platform/ui/form.h"
+#include "platform/win32/console.h"
 #include "platform/win32/video_driver.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/process_memory.h"
+#include "platform/files/utf8_files.h"
 
 namespace {
 
@@ -25,8 +29,10 @@ void FreeEngine() {
   Engine = nullptr;
 }
 
-// Everything after the engine exists; unloading and freeing run on every way out.
-void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
+// Everything after the engine exists; unloading and freeing run on every way out. False when
+// the engine (its window or device) could not be made, which has been shown then.
+bool RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
+  bool engineFailed = false;
   try {
     Engine = new TzelEngine({.Window = nullptr,
                              .Caption = Caption,
@@ -48,6 +54,7 @@ void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
                              .Timing = settings.Timing});
     if (!Engine->Ok) {
       MessageBoxA(nullptr, Engine->ErrorText.c_str(), "Error", MB_OK);
+      engineFailed = true;
     } else {
       Engine->LoopDemo = CommandLine.Loop;
       steps.Load(settings);
@@ -77,6 +84,7 @@ void RunWithEngine(const DemoSteps& steps, const QvSettings& settings) {
   }
   steps.Unload();
   FreeEngine();
+  return !engineFailed;
 }
 
 }  // namespace
@@ -90,8 +98,12 @@ int RunDemoWith(const DemoSteps& steps, const QvSettings& settings) {
   QvKeepHeapSmall();
   try {
     if (!steps.Setup(settings)) return 0;
-    RunWithEngine(steps, settings);
-    return 0;
+    // A demo that could not start is no success: scripts and launchers must see it.
+    return RunWithEngine(steps, settings) ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    // Allocations that can fail for their size say so where they happen; this is the rest.
+    MessageBoxA(nullptr, "Out of memory: the system would not give the program the memory it asked for.", "Error",
+                MB_OK | MB_ICONERROR);
   } catch (const std::exception& error) {
     MessageBoxA(nullptr, error.what(), "Error", MB_OK | MB_ICONERROR);
   } catch (...) {
@@ -100,7 +112,15 @@ int RunDemoWith(const DemoSteps& steps, const QvSettings& settings) {
   return 1;
 }
 
-int RunDemo(int argc, char** argv) {
+int RunDemo(int givenArgc, char** givenArgv) {
+  QvUseStartingConsole();  // before anything is printed
+  // UTF-8 whatever the system's code page (Windows reads its wide command line).
+  std::vector<std::string> arguments = QvUtf8Arguments(givenArgc, givenArgv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  const int argc = static_cast<int>(arguments.size());
+  char** argv = pointers.data();
   const char* const program = "quorvendalix";
   const DemoCommandLineResult parsed = ParseDemoCommandLine(argc, argv);
   if (parsed.Options.Help) {
@@ -117,7 +137,7 @@ int RunDemo(int argc, char** argv) {
   }
   CommandLine = parsed.Options;
   const QvSettings settings =
-      QvReadSettings(argc, argv, QvGetEnv);
+      QvReadSettings(argc, argv, QvGetEnvUtf8);
   QvApplyPlatformSettings(settings);
   QvSetDialogPicturePath(settings.DialogPicturePath);
   // A window nobody sees would play the whole demo for no one: stop before anything else.

@@ -17,8 +17,8 @@ struct DemoSteps {
 
 DemoSteps DefaultDemoSteps();
 
-// Returns the process exit code: 0 on every orderly path (cancel, engine failure, the
-// window closed), 1 when an error was raised (its message shown in an "Error" box).
+// Returns the process exit code: 0 on every orderly path (cancel, the window closed), 1 when
+// the engine could not be made or an error was raised (its message shown in an "Error" box).
 int RunDemoWith(const DemoSteps& steps, const QvSettings& settings);
 // Reads the options, the words and the environment first: --help and --version print and return 0 without a window, a
 // bad option is said in one line on standard error and returns 2.

@@ -5,6 +5,7 @@
 #include "demo/command_line.h"
 #include "demo/demo_options.h"
 #include "engine/data_files.h"
+#include "platform/win32/console.h"
 #include "platform/d3d9/device.h"
 #include "platform/win32/win32.h"
 
@@ -31,9 +32,11 @@ void PlaceCheckBox(QvCheckBox& box, int left, int top, int width, const char* ca
   box.Color = kWhite;
 }
 
+// A refresh the adapter does not know (0: Xvfb, some virtual and remote displays) is left
+// out rather than shown as "0Hz".
 std::string ModeText(const D3DDISPLAYMODE& mode) {
-  return std::to_string(mode.Width) + "x" + std::to_string(mode.Height) + " " + std::to_string(mode.RefreshRate) +
-         "Hz";
+  const std::string size = std::to_string(mode.Width) + "x" + std::to_string(mode.Height);
+  return mode.RefreshRate == 0 ? size : size + " " + std::to_string(mode.RefreshRate) + "Hz";
 }
 
 }  // namespace
@@ -159,8 +162,16 @@ void SelectSize(QvComboBox& box, std::vector<TDisplayModeRecord>& list, const Wi
 }
 
 // Whoever starts without the dialog has not seen its warning: it is said once here instead.
+// Where no text can be seen (a Windows window program started from Explorer), it is a box.
 void WarnOfFlashes() {
   if (ReduceFlashing) return;
+  if (!QvTextOutputSeen()) {
+    MessageBoxA(nullptr,
+                "The demo flashes white and strobes black on the beat, up to about twelve times a second.\r"
+                "Started with --reduce-flashing it limits that to three a second at half contrast.",
+                "Photosensitivity warning", MB_OK | MB_ICONWARNING);
+    return;
+  }
   std::fprintf(stderr, "%s\n", FlashWarningLine);
   std::fflush(stderr);
 }

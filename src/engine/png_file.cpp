@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/png_rows.h"
+#include "platform/files/utf8_files.h"
 
 // The picture is filtered and compressed a row at a time and written as it goes, so saving
 // a frame holds two rows and the compressor's state, not whole copies of the picture.
@@ -31,7 +32,7 @@ void PutBigEndian(uint8_t* to, uint32_t value) {
 // One open file; the first failed write is kept and reported once at the end.
 class PngOutput {
  public:
-  explicit PngOutput(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
+  explicit PngOutput(const std::string& path) : path_(path), file_(QvOpenFile(path, "wb")) {
     if (file_ == nullptr) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
   }
   ~PngOutput() {

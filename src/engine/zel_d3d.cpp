@@ -4,6 +4,7 @@
 
 #include "engine/screen_scale.h"
 #include "engine/zel_warnings.h"
+#include "platform/d3d9/device_report.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -62,6 +63,7 @@ TzelD3D::TzelD3D(HWND wnd, const TzelD3DOptions& options) {
   PresentParams.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(MultiSampleType);
 
   DWORD behaviour = ChooseVertexProcessing(options.RequireVertexShader20);
+  QvTakeDeviceCreateFailure();  // a reason left from an earlier device is not this one's
   CreateResult = Direct3D->CreateDevice(0, DeviceType, wnd, behaviour, &PresentParams, &D3DDevice);
   if (FAILED(CreateResult)) {
     UseFallbackPresentParams(wnd);
@@ -69,7 +71,9 @@ TzelD3D::TzelD3D(HWND wnd, const TzelD3DOptions& options) {
   }
   if (FAILED(CreateResult)) {
     D3DDevice = nullptr;
-    SetError("D3D device create error.");
+    // The program's own words, then the driver's reason when the device gave one.
+    const std::string reason = QvTakeDeviceCreateFailure();
+    SetError(reason.empty() ? "D3D device create error." : "D3D device create error. " + reason);
     return;
   }
 

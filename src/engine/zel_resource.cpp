@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/zel_error.h"
+#include "platform/files/utf8_files.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ bool TzelResource::Open(const std::string& fileName) {
   EntryCount = 0;
   EntriesRead = 0;
   FileName = fileName;
-  File = std::fopen(fileName.c_str(), "rb");
+  File = QvOpenFile(fileName, "rb");
   struct stat info{};
   int error = File == nullptr ? errno : (fstat(fileno(File), &info) != 0 ? errno : 0);
   if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
@@ -95,6 +96,8 @@ bool TzelResource::Open(const std::string& fileName) {
   char magic[kMagicSize];
   if (!ReadExactly(magic, kMagicSize) || std::memcmp(magic, kMagic, kMagicSize) != 0) {
     LastError = "Not zel resource file! (Open/Load)";
+    // An empty file is most often a copy or a download that did not finish: say so.
+    if (FileSize == 0) LastError += " The file is empty (0 bytes).";
     return false;
   }
   uint8_t count[4];

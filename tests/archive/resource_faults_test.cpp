@@ -196,13 +196,21 @@ TEST(ResourceFaults, WrongMagicOpensWithNoEntries) {
   std::vector<uint8_t> otherVersion = Header(1);
   otherVersion[14] = '1';
   AppendStored(otherVersion, "Water", Text("w"));
-  const std::vector<uint8_t> cases[] = {lowerCase, otherVersion, Text("zelResource1.0"), {}};
-  for (const auto& bytes : cases) {
+  const std::string notZel = "Not zel resource file! (Open/Load)";
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::string error;
+  };
+  const Case cases[] = {{lowerCase, notZel},
+                        {otherVersion, notZel},
+                        {Text("zelResource1.0"), notZel},
+                        {{}, notZel + " The file is empty (0 bytes)."}};
+  for (const auto& [bytes, error] : cases) {
     SCOPED_TRACE(std::string(bytes.begin(), bytes.end()).substr(0, 15));
     TempFile file(bytes);
     TzelResource archive;
     EXPECT_FALSE(archive.Open(file.Path()));
-    EXPECT_EQ(archive.LastError, "Not zel resource file! (Open/Load)");
+    EXPECT_EQ(archive.LastError, error);
     EXPECT_TRUE(archive.IsOpen());
     EXPECT_EQ(archive.EntryCount, 0);
     TzelResourceEntry entry;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/frame_schedule.h"
@@ -291,6 +293,61 @@ TEST_F(CaptureProgram, ABrokenMusicFileIsOneWarningAndFailsOnlyAStrictRun) {
   EXPECT_EQ(good.exitCode, 0) << "the build's own data gives no warning: " << good.errors;
 }
 
+// A video with a music file the demo cannot play is made without sound, with one warning
+// saying so; --strict makes the warning a failure.
+TEST_F(CaptureProgram, ABrokenMusicFileMakesASilentVideo) {
+  ASSERT_EQ(std::system("command -v ffprobe >/dev/null 2>&1"), 0) << "ffprobe is needed to read the video";
+  const fs::path folder = Scratch("bad_music_video");
+  fs::create_symlink(fs::path(RuntimeDir()) / "Quorvendalix.zlr", folder / "Quorvendalix.zlr");
+  std::ofstream(folder / "Quorvendalix.ogg", std::ios::binary) << std::string("OggS\0\0\x1b[2J not music", 20);
+  const std::string line = "quorvendalix-capture: warning: music \"Quorvendalix.ogg\": Not supported music file. The "
+                           "video is made without sound.\n";
+  for (const auto& [extra, exitCode] : std::vector<std::pair<std::string, int>>{{"--quality=standard", 0}, {"--strict", 3}}) {
+    SCOPED_TRACE(extra);
+    const fs::path video = folder / ("demo" + std::to_string(exitCode) + ".mp4");
+    const Result r = Capture({"--size=32x24", "--fps=5", extra, "--out=" + video.string()}, folder.string(),
+                             "QV_DATA_DIR=" + Quoted(folder.string()));
+    EXPECT_EQ(r.exitCode, exitCode) << r.errors;
+    EXPECT_NE(r.errors.find(line), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("warning:"), r.errors.rfind("warning:")) << "one warning: " << r.errors;
+    const fs::path info = folder / "streams.txt";
+    const std::string probe = "ffprobe -v error -show_entries stream=codec_type -of csv=p=0 " + Quoted(video.string()) +
+                              " > " + Quoted(info.string());
+    ASSERT_EQ(std::system(probe.c_str()), 0) << "not a playable video";
+    std::ifstream in(info);
+    std::stringstream streams;
+    streams << in.rdbuf();
+    EXPECT_EQ(streams.str(), "video\n") << "a picture and no sound";
+  }
+}
+
+// A capture that fails before its first picture leaves none of the folders it would have
+// made for --out; one that fails after keeps what it wrote, in them.
+TEST_F(CaptureProgram, AFailedCaptureLeavesNoFolderItMadeEmpty) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string env;
+    bool pictureWritten;
+  };
+  const Case cases[] = {
+      {"no render device", {"--frames=0"}, "SDL_VIDEODRIVER=qv-no-such-driver", false},
+      {"no archive", {"--frames=0"}, "QV_DATA_DIR=/nonexistent", false},
+      {"a frame after the demo's end, frame 0 written first", {"--frames=0,200000"}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path base = Scratch("leaves_nothing");
+    const fs::path out = base / "newdir" / "a" / "b";
+    std::vector<std::string> args = {"--size=64x48", "--out=" + out.string() + "/"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Capture(args, RuntimeDir(), c.env);
+    EXPECT_EQ(r.exitCode, 1) << r.errors;
+    EXPECT_EQ(fs::exists(base / "newdir"), c.pictureWritten) << r.errors;
+    EXPECT_EQ(fs::exists(out / "frame_0.png"), c.pictureWritten) << r.errors;
+  }
+}
+
 TEST_F(CaptureProgram, NoRenderDeviceIsAFailure) {
   const fs::path out = Scratch("no_device");
   const Result r = Capture({"--size=160x120", "--out=" + out.string() + "/", "--frames=0"}, RuntimeDir(),
@@ -527,9 +584,16 @@ TEST_P(CaptureStop, EndsFfmpegRemovesTheVideoAndSaysSo) {
   const int status = job.Wait();
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << errors;
   EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
-  EXPECT_NE(errors.find(std::string("the capture stopped before the demo's end: ") + c.told + " came after"),
-            std::string::npos)
+  const std::string told = std::string("the capture stopped before the demo's end: ") + c.told + " came after ";
+  const size_t at = errors.find(told);
+  ASSERT_NE(at, std::string::npos) << errors;
+  // "came after W frames written (R rendered, ...)": what reached the video, not more.
+  unsigned long written = 0, rendered = 0;
+  ASSERT_EQ(std::sscanf(errors.c_str() + at + told.size(), "%lu frame%*[s] written (%lu rendered", &written, &rendered),
+            2)
       << errors;
+  EXPECT_LE(written, rendered) << errors;
+  EXPECT_GT(rendered, 0u) << errors;
   EXPECT_EQ(errors.find("ffmpeg"), std::string::npos) << "ffmpeg was hit too:\n" << errors;
   EXPECT_FALSE(fs::exists(out));
 }

@@ -7,6 +7,7 @@
 
 #include "device_fixture.h"
 #include "engine/zel_d3d.h"
+#include "platform/d3d9/device_report.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -125,6 +126,26 @@ TEST_F(D3DCreateTest, TheThreeErrorTexts) {
     EXPECT_EQ(d3d->D3DDevice != nullptr, c.deviceMade);
     d3d.reset();  // releases what was made, whatever the failure
   }
+}
+
+// The device's reason follows the program's own text; a reason left from an earlier device
+// that was made after all is not taken for this one's.
+TEST_F(D3DCreateTest, TheDevicesReasonFollowsTheDeviceCreateError) {
+  const std::string reason = "The driver refused an OpenGL 3.3 core context (BadMatch); it offers OpenGL 3.0 Mesa.";
+  QvNull().FailAlways("Direct3D.CreateDevice");
+  QvNull().createFailureReason = reason;
+  Create(false);
+  EXPECT_FALSE(d3d->Ok);
+  EXPECT_EQ(d3d->ErrorText, "D3D device create error. " + reason);
+  EXPECT_EQ(QvTakeDeviceCreateFailure(), "") << "taken by the message";
+  d3d.reset();
+
+  QvNull().Reset();
+  QvNoteDeviceCreateFailure("a stale reason");
+  QvNull().FailAlways("Direct3D.CreateDevice");
+  Create(false);
+  EXPECT_EQ(d3d->ErrorText, "D3D device create error.");
+  d3d.reset();
 }
 
 TEST_F(D3DCreateTest, WindowedFallbackReplacesTheParametersButTheInterval) {

@@ -135,7 +135,7 @@ TEST_F(EntryTest, DeviceFailureShowsOneErrorBoxAndStillUnloads) {
     QvNull().FailAlways(failing);
     seen = Trace{};
     boxes.clear();
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), 1) << "a demo that could not start is no success";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_EQ(boxes[0].text, text);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -121,6 +122,26 @@ TEST(ProgramCommandLine, NoReachableDisplayStopsInsteadOfPlayingUnseen) {
   const ProgramRun asked = RunProgram("quorvendalix", "DEBUG", "SDL_VIDEODRIVER=offscreen QV_TIMING=1");
   EXPECT_EQ(asked.exitCode, 1) << "no data here: " << asked.err;
   EXPECT_EQ(asked.err.rfind("quorvendalix: video driver offscreen\n", 0), 0u) << asked.err;
+}
+
+// A driver that offers less than OpenGL 3.3 core: both programs end with status 1 and the
+// program's own text followed by the version asked for and what the driver offers.
+TEST(ProgramCommandLine, AnOldDriverIsAFailureThatNamesBothVersions) {
+  if (std::getenv("QV_RUNTIME_DIR") == nullptr) FAIL() << "QV_RUNTIME_DIR is not set: the programs cannot be found";
+  const std::string oldDriver = "SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.0";
+  const std::pair<const char*, const char*> runs[] = {{"quorvendalix", "DEBUG"},
+                                                      {"quorvendalix-capture", "--size=64x48 --out=pictures/"}};
+  for (const auto& [program, args] : runs) {
+    SCOPED_TRACE(program);
+    const ProgramRun r = RunProgram(program, args, oldDriver);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(std::string(program) +
+                         ": error: D3D device create error. The driver refused an OpenGL 3.3 core context ("),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("); it offers OpenGL 3.0 "), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(fs::path(testing::TempDir()) / "qv_cmdline_empty" / "pictures")) << "nothing left behind";
 }
 
 }  // namespace

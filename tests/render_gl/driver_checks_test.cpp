@@ -96,6 +96,7 @@ TEST_F(DeviceTest, ABackBufferOverTheLimitIsRefused) {
   EXPECT_EQ(big, nullptr);
   if (big) big->Release();
   EXPECT_NE(printed.find("render device: "), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("render device: \n"), std::string::npos) << "a reason is given: " << printed;
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(LoadTest, BadArchiveRaisesTheArchivesOwnReasonBeforeBuildingAnything) {
     const char* reason;
   };
   const Case cases[] = {
-      {"empty", "", "Not zel resource file! (Open/Load)"},
+      {"empty", "", "Not zel resource file! (Open/Load) The file is empty (0 bytes)."},
       {"random", std::string("\x8e\x13\x00\xf1 random bytes, no magic at all", 34),
        "Not zel resource file! (Open/Load)"},
       {"cut inside the magic", magic.substr(0, 9), "Not zel resource file! (Open/Load)"},

@@ -82,13 +82,16 @@ class SetupTest : public testing::Test {
 TEST_F(SetupTest, ModesOf640AndWiderAreOfferedWithTheirRefreshRate) {
   QvNull().adapters[0].modes = {Mode(320, 200, 70),   Mode(639, 480, 60),
                                 Mode(640, 480, 60),   Mode(800, 600, 85, D3DFMT_R5G6B5),
-                                Mode(1280, 1024, 75), Mode(1920, 1080, 144)};
+                                Mode(1280, 1024, 75), Mode(1920, 1080, 144), Mode(1024, 768, 0)};
   QvComboBox box;
   box.Items = {"640x480", "800x600", "1024x768"};
   std::vector<TDisplayModeRecord> list;
   FillResolutions(box, list);
-  EXPECT_EQ(box.Items, (std::vector<std::string>{"640x480 60Hz", "1280x1024 75Hz", "1920x1080 144Hz"}));
-  ASSERT_EQ(list.size(), 3u);
+  // A refresh the adapter does not know is not shown as "0Hz".
+  EXPECT_EQ(box.Items,
+            (std::vector<std::string>{"640x480 60Hz", "1280x1024 75Hz", "1920x1080 144Hz", "1024x768"}));
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[3].RefreshRate, 0);
   EXPECT_EQ(list[1].Width, 1280);
   EXPECT_EQ(list[1].Height, 1024);
   EXPECT_EQ(list[1].RefreshRate, 75);

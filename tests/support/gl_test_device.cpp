@@ -1,5 +1,9 @@
 #include "gl_test_device.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/gl_device.h"
 
 IDirect3DDevice9* QvMakeTestGlDevice(UINT width, UINT height, UINT interval) {
@@ -18,5 +22,7 @@ IDirect3DDevice9* QvMakeTestGlDevice(UINT width, UINT height, UINT interval) {
   IDirect3DDevice9* device = nullptr;
   d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
   d3d->Release();
+  // The test that wanted it then fails saying why.
+  if (device == nullptr) std::fprintf(stderr, "render device: %s\n", QvTakeDeviceCreateFailure().c_str());
   return device;
 }

@@ -5,6 +5,8 @@
 // mkassets --icons FOLDER
 // Draws only the program's icon, as FOLDER/<S>x<S>/apps/quorvendalix.png for each size of
 // the hicolor theme the desktop uses.
+// mkassets --ico FILE.ico
+// The same icon as one Windows icon file (16 to 256 pixels), for the Windows programs.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -15,11 +17,27 @@
 
 #include "catalogue.h"
 #include "contact_sheet.h"
+#include "ico_file.h"
 #include "pictures.h"
 #include "png_writer.h"
 #include "text.h"
 
 namespace {
+
+// The Windows programs' icon: the sizes Explorer and the task bar ask for, in one .ico.
+int DrawWindowsIcon(const std::filesystem::path& file) {
+  try {
+    art::UseFontFolder(QV_FONT_DIR);
+    std::vector<art::IcoImage> images;
+    for (int size : {16, 24, 32, 48, 64, 256}) images.push_back({size, art::EncodePng(art::MakeIcon(size))});
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    art::WriteFile(file.string(), art::BuildIco(images));
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mkassets: %s\n", e.what());
+    return 1;
+  }
+}
 
 int DrawIcons(const std::filesystem::path& folder) {
   try {
@@ -41,9 +59,11 @@ int DrawIcons(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--icons") return DrawIcons(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--ico") return DrawWindowsIcon(argv[2]);
   if (argc < 2 || std::string(argv[1]).starts_with("-")) {
     std::fputs("usage: mkassets OUTDIR [--sheet FILE] [--only NAME]... [--fonts FOLDER]\n"
-               "       mkassets --icons FOLDER\n",
+               "       mkassets --icons FOLDER\n"
+               "       mkassets --ico FILE.ico\n",
                stderr);
     return 2;
   }

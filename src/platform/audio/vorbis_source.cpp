@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/audio/resampler.h"
+#include "platform/files/utf8_files.h"
 
 namespace qv::audio {
 namespace {
@@ -141,7 +142,7 @@ std::unique_ptr<SoundSource> OpenVorbisStream(std::vector<std::uint8_t> bytes, b
 }
 
 std::unique_ptr<SoundSource> OpenVorbisFile(const std::string& path, bool loop) {
-  std::FILE* opened = std::fopen(path.c_str(), "rb");
+  std::FILE* opened = QvOpenFile(path, "rb");
   if (opened == nullptr) return nullptr;
   std::shared_ptr<void> file(opened, [](void* f) { std::fclose(static_cast<std::FILE*>(f)); });
   return Open(std::move(file), ov_callbacks{ReadDisk, SeekDisk, nullptr, TellDisk}, loop);

@@ -4,17 +4,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Driver errors reported so far in this process.
 uint32_t QvDeviceErrorsSeen();
 void QvNoteDeviceError();
 
+// Why the last CreateDevice failed, in the viewer's words (the version of OpenGL asked for and
+// what the driver said or gave); empty when the backend gave no reason. Taking it clears it.
+std::string QvTakeDeviceCreateFailure();
+void QvNoteDeviceCreateFailure(const std::string& reason);
+
+// Memory the device could not get: said at once on stderr as
+//   render device: out of memory: 8.0 MiB (8388608 bytes) asked for <what>
+// and counted; the call then fails as Direct3D's do (E_OUTOFMEMORY), and a run that saw any
+// ends with status 1 (QvExitStatusWithDeviceErrors).
+void QvReportOutOfMemory(const std::string& what, uint64_t bytes);
+uint32_t QvOutOfMemorySeen();
+// "8.0 MiB (8388608 bytes)": a size for people, with the exact figure.
+std::string QvMemorySizeText(uint64_t bytes);
+
 // Shader programs built (compiled and linked) so far in this process.
 uint32_t QvProgramsBuilt();
 void QvNoteProgramBuilt();
 
-// The exit status of a run: result, or 1 when it was 0 but the device saw driver errors
-// (then a line saying so goes to stderr).
+// The exit status of a run: result, or 1 when it was 0 but the device saw driver errors or
+// ran out of memory (then a line saying so goes to stderr).
 int QvExitStatusWithDeviceErrors(int result);
 
 // OpenGL objects alive in the calling thread's current context, by kind (all zero without a

@@ -8,6 +8,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#include "platform/win32/utf8_path.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool Refuse(std::string* reason, const std::string& text) {
 }  // namespace
 
 bool QvLoadPicture(const std::string& path, QvPicture& picture, std::string* reason) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::ifstream file(QvPath(path), std::ios::binary | std::ios::ate);  // UTF-8, wide on Windows
   if (!file) return Refuse(reason, "the file cannot be opened");
   const std::streamoff size = file.tellg();
   if (size <= 0) return Refuse(reason, "the file is empty");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/message_box_system.h"
 #include "platform/win32/program_name.h"
 #include "platform/win32/sdl_window_system.h"
 
@@ -86,6 +87,11 @@ INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   std::vector<Button> buttons = ButtonsOf(type);
   if (OnlyPrint()) return buttons.front().id;
 
+  QvWindow* window = QvFindWindow(owner);
+  SDL_Window* ownerWindow = window ? window->sdl : nullptr;
+  // Windows shows its own box (message_box_system_windows.cpp); elsewhere SDL draws one.
+  if (const INT pressed = QvShowSystemMessageBox(ownerWindow, record.caption, shown, type); pressed != 0) return pressed;
+
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;
@@ -93,9 +99,8 @@ INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     data.push_back({flags, buttons[i].id, buttons[i].text});
   }
-  QvWindow* window = QvFindWindow(owner);
   SDL_MessageBoxData box{IconFlags(type),
-                         window ? window->sdl : nullptr,
+                         ownerWindow,
                          record.caption.c_str(),
                          shown.c_str(),
                          static_cast<int>(data.size()),

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+
+#include "platform/d3d9/gl/context_guard.h"
 #include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_dialect.h"
@@ -11,6 +14,40 @@ namespace {
 QvGlContext* g_current = nullptr;
 
 SDL_Window* WindowOf(HWND hwnd) { return hwnd != nullptr ? QvSdlWindowOf(hwnd) : nullptr; }
+
+// The version text of the context current now (as "3.0 Mesa 22.3.6"), through SDL, so that it
+// works before our own entry points are loaded.
+std::string CurrentVersionText() {
+  using GetString = const unsigned char*(APIENTRY*)(unsigned int);
+  auto* getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString != nullptr ? getString(0x1F02 /* GL_VERSION */) : nullptr;
+  if (text == nullptr) return {};
+  std::string version(reinterpret_cast<const char*>(text));
+  if (version.rfind("OpenGL ES ", 0) == 0) version.erase(0, 10);
+  return version;
+}
+
+// True when a version text ("3.0 Mesa ...") is at least major.minor.
+bool AtLeast(const std::string& version, int major, int minor) {
+  int haveMajor = 0, haveMinor = 0;
+  if (std::sscanf(version.c_str(), "%d.%d", &haveMajor, &haveMinor) != 2) return true;  // cannot tell: let it try
+  return haveMajor > major || (haveMajor == major && haveMinor >= minor);
+}
+
+// What the driver makes when asked for no particular version (its compatibility or plain ES
+// context), for the message when the version we need was refused. Empty when it makes none.
+std::string OfferedVersion(SDL_Window* window, bool es) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, es ? 2 : 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+  SDL_GLContext probe = SDL_GL_CreateContext(window);
+  if (probe == nullptr) return {};
+  const std::string version = CurrentVersionText();
+  SDL_GL_MakeCurrent(window, nullptr);
+  SDL_GL_DeleteContext(probe);
+  return version;
+}
 }  // namespace
 
 QvGlContext::~QvGlContext() {
@@ -59,14 +96,29 @@ bool QvGlContext::Create(HWND hwnd, int width, int height, bool fullScreen, int 
     // Present scales it to the screen.
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
-  const char* const kind = es ? "OpenGL ES 3.0 context: " : "OpenGL 3.3 context: ";
-  context_ = SDL_GL_CreateContext(window_);
+  const std::string wanted = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+  const std::string kind = wanted + " context: ";
+  {
+    const QvContextGuard guard("making an " + wanted + " context");
+    context_ = SDL_GL_CreateContext(window_);
+  }
   if (context_ == nullptr) {
-    *error = kind + std::string(SDL_GetError());
+    const std::string refusal = SDL_GetError();
+    const QvContextGuard guard("asking what OpenGL it offers");
+    const std::string offered = OfferedVersion(window_, es);
+    *error = "The driver refused an " + wanted + " context (" + refusal + ")" +
+             (offered.empty() ? std::string("; it made no context of any version either.")
+                              : "; it offers " + std::string(es ? "OpenGL ES " : "OpenGL ") + offered + ".");
     return false;
   }
   g_current = nullptr;
   MakeCurrent();
+  // Some drivers hand out a lower version than asked for instead of refusing.
+  if (const std::string version = CurrentVersionText(); !AtLeast(version, 3, es ? 0 : 3)) {
+    *error = "The driver gave " + std::string(es ? "OpenGL ES " : "OpenGL ") + version + " when asked for " +
+             wanted + ".";
+    return false;
+  }
   QvSetGlEs(es);
   std::string missing;
   if (!QvLoadGlFunctions(&missing)) {

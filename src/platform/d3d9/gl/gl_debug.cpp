@@ -77,6 +77,19 @@ void QvGlCheck(const char* call) {
   }
 }
 
+bool QvGlOutOfMemory(const char* call) {
+  bool outOfMemory = false;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (e == GL_OUT_OF_MEMORY) {
+      outOfMemory = true;
+    } else if (g_pollErrors) {
+      std::fprintf(stderr, "GL error: %s in %s\n", ErrorName(e), call);
+      QvNoteDeviceError();
+    }
+  }
+  return outOfMemory;
+}
+
 bool QvFramebufferComplete(const char* what) {
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status == GL_FRAMEBUFFER_COMPLETE) return true;

@@ -16,3 +16,8 @@ void QvGlCheck(const char* call);
 // Checks the framebuffer bound to GL_FRAMEBUFFER; when it is incomplete, says so on stderr
 // naming what it was made for, and returns false.
 bool QvFramebufferComplete(const char* what);
+
+// After a call that allocates (glTexImage2D, glBufferData, glRenderbufferStorage): reads the
+// pending errors and returns true when the driver ran out of memory. Other errors are
+// reported as QvGlCheck would.
+bool QvGlOutOfMemory(const char* call);

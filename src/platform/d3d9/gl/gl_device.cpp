@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/d3d9/device_defaults.h"
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/drawing_switch.h"
 #include "platform/d3d9/gl_switches.h"
 #include "platform/d3d9/gl/gl_debug.h"
@@ -24,6 +26,27 @@ struct DrawStateHeader {
   uint32_t stateBytes;
   uint32_t count;
 };
+std::string SizeText(UINT width, UINT height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// A vertex or index buffer of `bytes`, or E_OUTOFMEMORY said as such when memory ran out.
+template <class Buffer, class Interface, class... Args>
+HRESULT MadeBuffer(Interface** buffer, const char* what, UINT bytes, QvGlDevice* device, Args... args) {
+  Buffer* made = nullptr;
+  try {
+    made = new Buffer(device, args...);
+  } catch (const std::bad_alloc&) {
+    QvReportOutOfMemory(what, bytes);
+    return E_OUTOFMEMORY;
+  }
+  if (made->OutOfMemory()) {
+    QvReportOutOfMemory(std::string("the storage of ") + what, bytes);
+    made->Release();
+    return E_OUTOFMEMORY;
+  }
+  *buffer = made;
+  return D3D_OK;
+}
+
 }  // namespace
 
 bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* error) {
@@ -81,7 +104,11 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
 
   backBuffer_ = std::make_unique<QvGlBackBufferSurface>(this);
   if (!CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight)) {
-    *error = "the back buffer's framebuffer is incomplete";
+    // Its size is fine (checked above): what the driver could not give is most often memory.
+    *error = "the driver could not make the " + SizeText(params_.BackBufferWidth, params_.BackBufferHeight) +
+             " back buffer (its framebuffer is incomplete; it needs " +
+             QvMemorySizeText(static_cast<uint64_t>(params_.BackBufferWidth) * params_.BackBufferHeight * 8) +
+             " of memory with its depth buffer)";
     return false;
   }
   ResetState();
@@ -160,6 +187,12 @@ bool QvGlDevice::CreateBackBuffer(UINT width, UINT height) {
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  // Said as what it is, before the framebuffer check calls the buffers incomplete.
+  if (QvGlOutOfMemory("glRenderbufferStorage")) {
+    QvReportOutOfMemory("the " + SizeText(width, height) + " back buffer and its depth buffer",
+                        static_cast<uint64_t>(width) * height * 8);
+    return false;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, autoDepth_ ? depthRb_ : 0);
@@ -436,7 +469,18 @@ HRESULT QvGlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
   if (levels == 0 || levels > full) levels = full;
   if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
   context_.MakeCurrent();
-  auto* made = new QvGlTexture(this, width, height, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  QvGlTexture* made = nullptr;
+  try {
+    made = new QvGlTexture(this, width, height, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  } catch (const std::bad_alloc&) {
+    QvReportOutOfMemory("a " + SizeText(width, height) + " texture", sizeof(QvGlTexture));
+    return E_OUTOFMEMORY;
+  }
+  if (made->OutOfMemory()) {
+    QvReportOutOfMemory("the storage of a " + SizeText(width, height) + " texture", made->Bytes());
+    made->Release();
+    return E_OUTOFMEMORY;
+  }
   if (!RenderTargetComplete(made, 1)) {
     made->Release();
     return D3DERR_NOTAVAILABLE;
@@ -458,7 +502,18 @@ HRESULT QvGlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFO
   if (levels == 0 || levels > full) levels = full;
   if (usage & D3DUSAGE_RENDERTARGET) levels = 1;
   context_.MakeCurrent();
-  auto* made = new QvGlCubeTexture(this, edge, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  QvGlCubeTexture* made = nullptr;
+  try {
+    made = new QvGlCubeTexture(this, edge, levels, usage, format, D3DPOOL_DEFAULT, gl);
+  } catch (const std::bad_alloc&) {
+    QvReportOutOfMemory("a " + SizeText(edge, edge) + " cube texture", sizeof(QvGlCubeTexture));
+    return E_OUTOFMEMORY;
+  }
+  if (made->OutOfMemory()) {
+    QvReportOutOfMemory("the storage of a " + SizeText(edge, edge) + " cube texture", made->Bytes());
+    made->Release();
+    return E_OUTOFMEMORY;
+  }
   if (!RenderTargetComplete(made, 6)) {
     made->Release();
     return D3DERR_NOTAVAILABLE;
@@ -474,8 +529,7 @@ HRESULT QvGlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DP
   *buffer = nullptr;
   if (length == 0 || length > (256u << 20)) return D3DERR_INVALIDCALL;
   context_.MakeCurrent();
-  *buffer = new QvGlVertexBuffer(this, length, usage, fvf, pool);
-  return D3D_OK;
+  return MadeBuffer<QvGlVertexBuffer>(buffer, "a vertex buffer", length, this, length, usage, fvf, pool);
 }
 
 HRESULT QvGlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -486,8 +540,7 @@ HRESULT QvGlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format
     return D3DERR_INVALIDCALL;
   }
   context_.MakeCurrent();
-  *buffer = new QvGlIndexBuffer(this, length, usage, format, pool);
-  return D3D_OK;
+  return MadeBuffer<QvGlIndexBuffer>(buffer, "an index buffer", length, this, length, usage, format, pool);
 }
 
 HRESULT QvGlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
@@ -501,7 +554,12 @@ HRESULT QvGlDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORM
     std::fprintf(stderr, "render device: CreateOffscreenPlainSurface: %s\n", big.c_str());
     return D3DERR_INVALIDCALL;
   }
-  *surface = new QvGlPlainSurface(this, width, height, format, pool, gl.bytesPerPixel);
+  try {
+    *surface = new QvGlPlainSurface(this, width, height, format, pool, gl.bytesPerPixel);
+  } catch (const std::bad_alloc&) {
+    QvReportOutOfMemory("a " + SizeText(width, height) + " surface", sizeof(QvGlPlainSurface));
+    return E_OUTOFMEMORY;
+  }
   return D3D_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/gl/gl_formats.h"
@@ -39,6 +40,13 @@ void QvFillGlCaps(D3DCAPS9* caps) {
 }
 
 namespace {
+
+// "back buffer ... limit" as a sentence of its own, to follow the program's message.
+std::string AsSentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
 
 class QvGlDirect3D final : public QvRefCounted<IDirect3D9> {
  public:
@@ -96,7 +104,8 @@ class QvGlDirect3D final : public QvRefCounted<IDirect3D9> {
     auto* created = new QvGlDevice();
     std::string error;
     if (!created->Init(window, params, &error)) {
-      std::fprintf(stderr, "render device: %s\n", error.c_str());
+      // Said once, with the program's own message, by whoever shows the failure.
+      QvNoteDeviceCreateFailure(AsSentence(error));
       created->Release();
       return D3DERR_NOTAVAILABLE;
     }

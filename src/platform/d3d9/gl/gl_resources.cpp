@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/gl/gl_dialect.h"
@@ -25,6 +28,26 @@ template class QvGlResource<IDirect3DVertexBuffer9>;
 template class QvGlResource<IDirect3DIndexBuffer9>;
 template class QvGlResource<IDirect3DVertexShader9>;
 template class QvGlResource<IDirect3DPixelShader9>;
+
+namespace {
+
+std::string SizeText(UINT width, UINT height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// Makes `bits` a copy of `bytes` zeros. When the memory cannot be had, says so naming what
+// it was for (what() is only built then) and returns false, bits left empty.
+template <class What>
+bool AllocateCopy(std::vector<uint8_t>& bits, size_t bytes, const What& what) {
+  try {
+    bits.assign(bytes, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    std::vector<uint8_t>().swap(bits);
+    QvReportOutOfMemory(what(), bytes);
+    return false;
+  }
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Surfaces
@@ -117,7 +140,10 @@ QvGlPlainSurface::QvGlPlainSurface(QvGlDevice* device, UINT width, UINT height, 
 }
 
 uint8_t* QvGlPlainSurface::Bits() {
-  if (bits_.empty()) bits_.assign(static_cast<size_t>(desc_.Width) * desc_.Height * bytesPerPixel_, 0);
+  if (bits_.empty() &&
+      !AllocateCopy(bits_, static_cast<size_t>(desc_.Width) * desc_.Height * bytesPerPixel_,
+                    [&] { return "the pixels of a " + SizeText(desc_.Width, desc_.Height) + " surface"; }))
+    return nullptr;
   return bits_.data();
 }
 
@@ -136,7 +162,9 @@ void QvGlPlainSurface::StartReadback(GLuint fbo, bool opaque) {
 bool QvGlPlainSurface::CollectReadback() {
   if (readback_ == nullptr || !readback_->Pending()) return true;
   device_->MakeCurrent();
-  const bool collected = readback_->Finish(Bits(), static_cast<int>(desc_.Width) * bytesPerPixel_);
+  uint8_t* bits = Bits();
+  if (bits == nullptr) return false;
+  const bool collected = readback_->Finish(bits, static_cast<int>(desc_.Width) * bytesPerPixel_);
   QvGlCheck("GetRenderTargetDataAsync (collecting)");
   return collected;
 }
@@ -161,8 +189,10 @@ HRESULT QvGlPlainSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWO
     }
     offset = static_cast<size_t>(rect->top) * pitch + static_cast<size_t>(rect->left) * bytesPerPixel_;
   }
+  uint8_t* bits = Bits();
+  if (bits == nullptr) return E_OUTOFMEMORY;
   locked->Pitch = pitch;
-  locked->pBits = Bits() + offset;
+  locked->pBits = bits + offset;
   return D3D_OK;
 }
 
@@ -192,8 +222,10 @@ QvGlTextureBase::QvGlTextureBase(QvGlDevice* device, QvTexKind kind, UINT width,
       l.height = h;
       const GLenum image = kind == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
       glTexImage2D(image, level, gl.internalFormat, w, h, 0, gl.uploadFormat, gl.uploadType, nullptr);
+      bytes_ += static_cast<uint64_t>(w) * h * gl.bytesPerPixel;
     }
   }
+  outOfMemory_ = QvGlOutOfMemory("glTexImage2D");
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
   QvGlApplySwizzle(target, gl);
@@ -230,7 +262,11 @@ uint8_t* QvGlTextureBase::LevelBits(UINT face, UINT level, int* pitch, bool keep
   if (l == nullptr) return nullptr;
   *pitch = static_cast<int>(l->width) * gl_.bytesPerPixel;
   if (l->bits.empty()) {
-    l->bits.assign(static_cast<size_t>(*pitch) * l->height, 0);
+    if (!AllocateCopy(l->bits, static_cast<size_t>(*pitch) * l->height, [&] {
+          return "the pixels of level " + std::to_string(level) + " of a " + SizeText(l->width, l->height) +
+                 (kind_ == QvTexKind::Cube ? " cube face" : " texture");
+        }))
+      return nullptr;
     // ES cannot read a texture back; it keeps its copies instead (Upload), so only a level
     // made by glGenerateMipmap starts from zeros there.
     if (keep && (l->uploaded || l->generated) && !QvGlEs()) {
@@ -255,6 +291,7 @@ HRESULT QvGlTextureBase::Lock(UINT face, UINT level, D3DLOCKED_RECT* locked, con
   // A whole-level lock that discards needs no read-back of what the texture holds.
   const bool discard = (flags & D3DLOCK_DISCARD) != 0 && rect == nullptr;
   uint8_t* bits = LevelBits(face, level, &pitch, !discard);
+  if (bits == nullptr) return E_OUTOFMEMORY;  // said where it ran out
   size_t offset = 0;
   if (rect != nullptr) {
     if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(l->width) ||
@@ -365,6 +402,7 @@ QvGlBufferStore::QvGlBufferStore(UINT length, DWORD usage, bool indices)
   }
   glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  outOfMemory_ = QvGlOutOfMemory("glBufferData");
 }
 
 QvGlBufferStore::~QvGlBufferStore() { glDeleteBuffers(1, &id_); }
@@ -376,7 +414,8 @@ HRESULT QvGlBufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) 
   if (size == 0) size = length_ - offset;
   if (size > length_ - offset) return D3DERR_INVALIDCALL;
   if (bits_.empty()) {
-    bits_.assign(length_, 0);
+    if (!AllocateCopy(bits_, length_, [] { return std::string("the copy of a vertex or index buffer"); }))
+      return E_OUTOFMEMORY;
     // The copy was dropped after upload; a lock that discards needs nothing back.
     if (filled_ && !(flags & D3DLOCK_DISCARD)) {
       glBindBuffer(GL_COPY_READ_BUFFER, id_);

@@ -151,8 +151,12 @@ class QvGlTextureBase {
   HRESULT Surface(UINT face, UINT level, IDirect3DSurface9** surface);
   // For render targets: builds the framebuffer of level 0 of face and checks it.
   bool RenderTargetComplete(UINT face);
-  // The level's lockable memory; holds the level's contents unless keep is false.
+  // The level's lockable memory; holds the level's contents unless keep is false. Null when
+  // the memory could not be had (said then).
   uint8_t* LevelBits(UINT face, UINT level, int* pitch, bool keep = true);
+  // The driver could not give the texture its storage: Bytes() were asked for.
+  bool OutOfMemory() const { return outOfMemory_; }
+  uint64_t Bytes() const { return bytes_; }
 
  protected:
   struct Level {
@@ -179,6 +183,8 @@ class QvGlTextureBase {
   QvGlFormat gl_;
   GLuint id_ = 0;
   std::vector<Level> faces_;  // faces x levels
+  uint64_t bytes_ = 0;        // of all levels and faces
+  bool outOfMemory_ = false;
 };
 
 class QvGlTexture final : public QvGlResource<IDirect3DTexture9>, public QvGlTextureBase {
@@ -230,10 +236,12 @@ class QvGlBufferStore {
   HRESULT Unlock();
   GLuint Id() const { return id_; }
   UINT Length() const { return length_; }
+  bool OutOfMemory() const { return outOfMemory_; }  // the driver could not give it storage
 
  private:
   GLuint id_ = 0;
   UINT length_;
+  bool outOfMemory_ = false;
   // The lockable copy: dropped after the first upload unless the buffer is DYNAMIC (a later
   // lock reads the buffer back, and a buffer written again keeps its copy from then on).
   std::vector<uint8_t> bits_;
@@ -256,6 +264,7 @@ class QvGlBuffer : public QvGlResource<Interface> {
   HRESULT Unlock() override;
   HRESULT GetDesc(Desc* desc) override;
   GLuint Id() const { return store_.Id(); }
+  bool OutOfMemory() const { return store_.OutOfMemory(); }
 
  protected:
   QvGlBufferStore store_;

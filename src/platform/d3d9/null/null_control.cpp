@@ -85,6 +85,7 @@ QvNullControl& QvNull() {
 }
 
 void QvNullControl::Reset() {
+  createFailureReason.clear();
   unsupportedFormats.clear();
   adapters = {QvDefaultNullAdapter()};
   deviceState = QvNullDeviceState::Operational;

@@ -88,6 +88,9 @@ class QvNullControl {
   void Fail(const std::string& name, int nth, HRESULT result = E_FAIL);
   // Every call of `name` from now on returns `result`.
   void FailAlways(const std::string& name, HRESULT result = E_FAIL);
+  // The reason a failed Direct3D.CreateDevice gives (QvTakeDeviceCreateFailure), as the
+  // OpenGL backend gives the driver's; empty: none.
+  std::string createFailureReason;
   // Direct3D.CheckDeviceFormat fails with D3DERR_NOTAVAILABLE for these formats.
   std::set<D3DFORMAT> unsupportedFormats;
 

@@ -1,4 +1,5 @@
 // The Direct3D object of the null backend: adapters, formats, capabilities, devices.
+#include "platform/d3d9/device_report.h"
 #include "platform/d3d9/null/null_args.h"
 #include "platform/d3d9/null/null_device_impl.h"
 #include "platform/win32/win32.h"
@@ -101,7 +102,10 @@ class NullDirect3D : public Counted<IDirect3D9> {
                                       Ptr(device)},
                      ok ? D3D_OK : D3DERR_INVALIDCALL);
     if (device) *device = nullptr;
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+      if (!QvNull().createFailureReason.empty()) QvNoteDeviceCreateFailure(QvNull().createFailureReason);
+      return hr;
+    }
     FillDefaults(*params, focusWindow, a->desktop);
     D3DCAPS9 caps = a->caps;
     caps.DeviceType = deviceType;
