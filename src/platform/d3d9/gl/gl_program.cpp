@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "platform/d3d9/device_report.h"
-#include "platform/d3d9/gl_switches.h"
 #include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_dialect.h"
+#include "platform/d3d9/gl_switches.h"
 
 namespace {
 
@@ -170,6 +170,16 @@ bool QvProgramCache::WarmUp(const void* list, size_t bytes, unsigned* built) {
     ++*built;
   }
   return true;
+}
+
+void QvProgramCache::Remake() {
+  std::vector<std::pair<QvFFKey, bool>> keys;
+  for (auto& [key, program] : programs_) {
+    program->id = 0;  // not deleted: the name went with the context
+    keys.emplace_back(key, program->drawn);
+  }
+  programs_.clear();
+  for (const auto& [key, drawn] : keys) Build(key)->drawn = drawn;
 }
 
 QvGlProgram* QvProgramCache::Build(const QvFFKey& key) {

@@ -55,6 +55,8 @@ class QvProgramCache {
     return found == programs_.end() ? nullptr : found->second.get();
   }
   size_t Size() const { return programs_.size(); }
+  // After a lost context: every program is built again; the old names are dropped.
+  void Remake();
   void Clear() {
     programs_.clear();
     drawnOrder_.clear();
