@@ -18,7 +18,8 @@
 //   lost       Start, then the WebGL context is lost at --at ms (scene 2): the page holds the
 //              music and says it restores; the context is given back after --away ms and the
 //              picture must return within 2 s, its clock not counting the time away.
-// Options: --chromium=PATH --out=DIR (screenshots) --size=WxH (window, default 800x600)
+// Options: --browser=firefox (WebDriver BiDi; --firefox=PATH; --headed: in the display of
+//          DISPLAY, e.g. under xvfb-run) --chromium=PATH --out=DIR (screenshots) --size=WxH (window, default 800x600)
 //          --dpr=N (device pixel ratio, default 1) --picture=WxH (the size chosen on the page)
 //          --flags=... (extra Chromium switches), --mean=X --max-share=Y: a picture is the native
 //          frame when its mean channel difference is at most X (default 2) and at most a share Y
@@ -115,15 +116,32 @@ function placed(ref, W, H) {
   return { w: W, h: H, rgb: out };
 }
 
-// ---- Chromium and the protocol.
-const profile = mkdtempSync(join(tmpdir(), "qv-chromium."));
-const flags = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-  "--remote-debugging-port=0", `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
-  "--no-first-run", "--no-default-browser-check", "--disable-gpu-sandbox", "--mute-audio",
-  ...(opt.flags ? opt.flags.split(",").filter(Boolean) : []), "about:blank"];
-const browser = spawn(opt.chromium || "chromium", flags, { stdio: ["ignore", "ignore", "pipe"] });
+// ---- The browser and its protocol: Chromium's DevTools protocol, or WebDriver BiDi for
+// Firefox (--browser=firefox: firefox-esr, or --firefox=PATH).
+const firefox = opt.browser === "firefox";
+const profile = mkdtempSync(join(tmpdir(), firefox ? "qv-firefox." : "qv-chromium."));
+const extraFlags = opt.flags ? opt.flags.split(",").filter(Boolean) : [];
+let browser;
+if (firefox) {
+  // Sound may start without a click, WebGL runs on the software rasteriser, nothing is asked.
+  writeFileSync(join(profile, "user.js"), ['user_pref("media.autoplay.default", 0);',
+    'user_pref("webgl.force-enabled", true);', 'user_pref("browser.shell.checkDefaultBrowser", false);',
+    'user_pref("datareporting.policy.dataSubmissionEnabled", false);', 'user_pref("media.volume_scale", "0.0");',
+    'user_pref("remote.prefs.recommended", true);'].join("\n") + "\n");
+  // --headed: in the display of DISPLAY (Xvfb), where Firefox has WebGL; headless it has none.
+  browser = spawn(opt.firefox || "firefox-esr", [...("headed" in opt ? [] : ["--headless"]), "--remote-debugging-port=0", "--profile", profile,
+    "--no-remote", `--width=${width}`, `--height=${height}`, ...extraFlags, "about:blank"],
+    { stdio: ["ignore", "ignore", "pipe"] });
+} else {
+  const flags = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+    "--remote-debugging-port=0", `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
+    "--no-first-run", "--no-default-browser-check", "--disable-gpu-sandbox", "--mute-audio",
+    ...extraFlags, "about:blank"];
+  browser = spawn(opt.chromium || "chromium", flags, { stdio: ["ignore", "ignore", "pipe"] });
+}
+const browserName = firefox ? "Firefox" : "Chromium";
 let failed = false;
-// Chromium is stopped and waited for before its profile goes (it writes there until it ends).
+// The browser is stopped and waited for before its profile goes (it writes there until it ends).
 const finish = (code) => {
   const done = () => { try { rmSync(profile, { recursive: true, force: true }); } catch {} process.exit(code); };
   if (browser.exitCode !== null || browser.signalCode !== null) done();
@@ -132,33 +150,51 @@ const finish = (code) => {
   setTimeout(done, 5000);
 };
 const fail = (text) => { failed = true; say(`FAILED: ${text}`); };
-browser.on("error", (e) => { cannot(`Chromium did not start (${e.message})`); });
+browser.on("error", (e) => { cannot(`${browserName} did not start (${e.message})`); });
 const watchdog = setTimeout(() => { say("CANNOT RUN: no result in 600 s"); finish(2); }, 600000);
 
 const wsUrl = await new Promise((resolve) => {
   let text = "";
-  browser.stderr.on("data", (d) => { text += d; const m = /DevTools listening on (ws:\/\/\S+)/.exec(text); if (m) resolve(m[1]); });
+  const listening = firefox ? /WebDriver BiDi listening on (ws:\/\/\S+)/ : /DevTools listening on (ws:\/\/\S+)/;
+  browser.stderr.on("data", (d) => { text += d; const m = listening.exec(text); if (m) resolve(m[1]); });
   browser.on("exit", () => resolve(null));
 });
-if (!wsUrl) { say("CANNOT RUN: Chromium exited before it listened"); finish(2); }
-const port = new URL(wsUrl).port;
-const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-const pageTarget = targets.find((t) => t.type === "page");
-if (!pageTarget) { say("CANNOT RUN: Chromium has no page"); finish(2); }
-const ws = new WebSocket(pageTarget.webSocketDebuggerUrl);
-await new Promise((r, j) => { ws.onopen = r; ws.onerror = () => j(new Error("no DevTools connection")); });
+if (!wsUrl) { say(`CANNOT RUN: ${browserName} exited before it listened`); finish(2); }
+let ws;
+if (firefox) {
+  ws = new WebSocket(wsUrl.replace(/\/$/, "") + "/session");
+} else {
+  const port = new URL(wsUrl).port;
+  const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+  const pageTarget = targets.find((t) => t.type === "page");
+  if (!pageTarget) { say("CANNOT RUN: Chromium has no page"); finish(2); }
+  ws = new WebSocket(pageTarget.webSocketDebuggerUrl);
+}
+await new Promise((r, j) => { ws.onopen = r; ws.onerror = () => j(new Error(`no ${browserName} connection`)); });
 let nextId = 1; const pending = new Map(); const consoleLines = [];
 ws.onmessage = (event) => {
   const m = JSON.parse(event.data);
-  if (m.id && pending.has(m.id)) { const p = pending.get(m.id); pending.delete(m.id); m.error ? p.j(new Error(m.error.message)) : p.r(m.result); return; }
+  if (m.id && pending.has(m.id)) {
+    const p = pending.get(m.id); pending.delete(m.id);
+    if (m.error) p.j(new Error(typeof m.error === "string" ? `${m.error}: ${m.message}` : m.error.message)); else p.r(m.result);
+    return;
+  }
   if (m.method === "Runtime.consoleAPICalled")
     consoleLines.push({ level: m.params.type, text: m.params.args.map((a) => a.value ?? a.description ?? "").join(" ") });
   else if (m.method === "Runtime.exceptionThrown")
     consoleLines.push({ level: "error", text: m.params.exceptionDetails.exception?.description ?? m.params.exceptionDetails.text });
   else if (m.method === "Log.entryAdded") consoleLines.push({ level: m.params.entry.level, text: m.params.entry.text });
+  else if (m.method === "log.entryAdded") consoleLines.push({ level: m.params.level === "warn" ? "warning" : m.params.level, text: m.params.text ?? "" });
 };
 const send = (method, params = {}) => new Promise((r, j) => { const id = nextId++; pending.set(id, { r, j }); ws.send(JSON.stringify({ id, method, params })); });
+let context = "";  // Firefox: the browsing context the page is in
 const evaluate = async (expression) => {
+  if (firefox) {
+    const r = await send("script.evaluate", { expression: `(async () => JSON.stringify(await (${expression})))()`,
+      target: { context }, awaitPromise: true, resultOwnership: "none" });
+    if (r.type === "exception") throw new Error(`${expression}: ${r.exceptionDetails?.text}`);
+    return r.result.type === "string" ? JSON.parse(r.result.value) : undefined;
+  }
   const r = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
   if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
   return r.result.value;
@@ -168,7 +204,8 @@ const waitFor = async (expression, seconds, what) => {
   for (;;) { const v = await evaluate(expression); if (v) return v; if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`); await sleep(100); }
 };
 const screenshot = async (name) => {
-  const r = await send("Page.captureScreenshot", { format: "png" });
+  const r = firefox ? await send("browsingContext.captureScreenshot", { context })
+                    : await send("Page.captureScreenshot", { format: "png" });
   const bytes = Buffer.from(r.data, "base64");
   if (opt.out) { mkdirSync(opt.out, { recursive: true }); writeFileSync(join(opt.out, name), bytes); }
   return readPng(bytes);
@@ -176,21 +213,36 @@ const screenshot = async (name) => {
 // A real click (a user gesture, which the page's sound and full screen need).
 const click = async (id) => {
   const box = await evaluate(`(() => { const r = document.getElementById(${JSON.stringify(id)}).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
+  if (firefox) {
+    await send("input.performActions", { context, actions: [{ type: "pointer", id: "mouse", actions: [
+      { type: "pointerMove", x: Math.round(box[0]), y: Math.round(box[1]) }, { type: "pointerDown", button: 0 },
+      { type: "pointerUp", button: 0 }] }] });
+    return;
+  }
   for (const type of ["mousePressed", "mouseReleased"])
     await send("Input.dispatchMouseEvent", { type, x: box[0], y: box[1], button: "left", clickCount: 1 });
 };
 
 try {
-  await send("Runtime.enable"); await send("Log.enable"); await send("Page.enable");
-  await send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: dpr, mobile: dpr > 1 });
-  if (dpr > 1) await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
-  if (opt.throttle) {
-    const bytesPerSecond = Number(opt.throttle) * 1000 / 8;
-    await send("Network.enable");
-    await send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: bytesPerSecond,
-                                                      uploadThroughput: bytesPerSecond });
+  if (firefox) {
+    if (["loading", "no-webgl2"].includes(check)) throw new Error(`the ${check} check runs in Chromium only`);
+    await send("session.new", { capabilities: {} });
+    await send("session.subscribe", { events: ["log.entryAdded"] });
+    context = (await send("browsingContext.getTree", {})).contexts[0].context;
+    await send("browsingContext.setViewport", { context, viewport: { width, height }, devicePixelRatio: dpr });
+    await send("browsingContext.navigate", { context, url, wait: "interactive" });
+  } else {
+    await send("Runtime.enable"); await send("Log.enable"); await send("Page.enable");
+    await send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: dpr, mobile: dpr > 1 });
+    if (dpr > 1) await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    if (opt.throttle) {
+      const bytesPerSecond = Number(opt.throttle) * 1000 / 8;
+      await send("Network.enable");
+      await send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: bytesPerSecond,
+                                                        uploadThroughput: bytesPerSecond });
+    }
+    await send("Page.navigate", { url });
   }
-  await send("Page.navigate", { url });
   const t0 = Date.now();
   // The bytes each response took on the wire (compressed where the server compressed it).
   const wire = new Map();
