@@ -431,9 +431,11 @@ try {
   say(`${consoleLines.length} console lines, ${errors.length} errors`);
 } catch (e) {
   say(`CANNOT RUN: ${e.message}`);
+  try { say(`  the page: ${JSON.stringify(await evaluate(`[qvState.phase, qvState.error, qvState.frames()]`))}`); } catch {}
   for (const l of consoleLines.slice(-10)) say(`  console ${l.level}: ${l.text}`);
   clearTimeout(watchdog);
   finish(2);
+  await new Promise(() => {});  // finish exits
 }
 clearTimeout(watchdog);
 if (failed) say("FAILED"); else say("passed");
