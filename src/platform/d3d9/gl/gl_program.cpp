@@ -1,5 +1,7 @@
 #include "platform/d3d9/gl/gl_program.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,7 +118,9 @@ QvGlProgram* QvProgramCache::Get(const QvFFKey& key) {
   QvGlProgram* program = found != programs_.end() ? found->second.get() : Build(key);
   if (!program->drawn) {
     program->drawn = true;
-    drawnOrder_.push_back(key);
+    // After a lost context a key may be on the list already.
+    if (!rebuilt_ || std::find(drawnOrder_.begin(), drawnOrder_.end(), key) == drawnOrder_.end())
+      drawnOrder_.push_back(key);
   }
   return program;
 }
@@ -173,13 +177,11 @@ bool QvProgramCache::WarmUp(const void* list, size_t bytes, unsigned* built) {
 }
 
 void QvProgramCache::Remake() {
-  std::vector<std::pair<QvFFKey, bool>> keys;
-  for (auto& [key, program] : programs_) {
-    program->id = 0;  // not deleted: the name went with the context
-    keys.emplace_back(key, program->drawn);
-  }
+  // Built again as draws ask for them: a frame needs a few of them, the first frame after the
+  // context returns does not wait for all. The drawn list keeps its keys.
+  for (auto& [key, program] : programs_) program->id = 0;  // not deleted: the name went with the context
   programs_.clear();
-  for (const auto& [key, drawn] : keys) Build(key)->drawn = drawn;
+  rebuilt_ = true;
 }
 
 QvGlProgram* QvProgramCache::Build(const QvFFKey& key) {
