@@ -8,6 +8,8 @@
 #include "platform/d3d9/gl/gl_api.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_dialect.h"
+#include "platform/win32/sdl_window.h"
+#include "platform/win32/win32.h"
 #include "test_scene.h"
 
 namespace {
@@ -292,6 +294,65 @@ TEST_F(DeviceTest, TheContextSpeaksTheDialectAskedFor) {
   EXPECT_EQ(QvGlEs(), es);
   EXPECT_EQ(std::string(version).rfind("OpenGL ES 3.", 0) == 0, es) << version;
   EXPECT_EQ(std::string(QvGlslHeader()).rfind(es ? "#version 300 es\n" : "#version 330 core\n", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A windowed device without a size takes the client area the program gave its window, not
+// the size the window has been stretched to since (a page sizes its canvas before the device
+// is made): the render targets the program makes at its chosen size share the depth buffer.
+TEST(DeviceWindowed, BackBufferIsTheClientAreaTheProgramAskedFor) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "qv-made-size";
+  RegisterClassExA(&wc);
+  RECT rect{0, 0, 160, 120};
+  const DWORD style = WS_CAPTION | WS_THICKFRAME;
+  AdjustWindowRectEx(&rect, style, FALSE, 0);
+  HWND window = CreateWindowExA(0, "qv-made-size", "t", style, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  SDL_Window* sdl = QvSdlWindowOf(window);
+  ASSERT_NE(sdl, nullptr) << "no SDL window";
+  SDL_SetWindowSize(sdl, 300, 200);  // what the page's style does to the canvas
+
+  IDirect3D9* d3d = QvCreateGLDirect3D();
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS params{};
+  params.Windowed = TRUE;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.EnableAutoDepthStencil = TRUE;
+  params.AutoDepthStencilFormat = D3DFMT_D24S8;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+            D3D_OK);
+  d3d->Release();
+  EXPECT_EQ(params.BackBufferWidth, 160u);
+  EXPECT_EQ(params.BackBufferHeight, 120u);
+  // A render target of that size draws with the device's depth buffer.
+  IDirect3DTexture9* target = nullptr;
+  ASSERT_EQ(device->CreateTexture(160, 120, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                  nullptr),
+            D3D_OK);
+  IDirect3DSurface9* level = nullptr;
+  target->GetSurfaceLevel(0, &level);
+  ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+  const QvImage cleared = QvReadRenderTarget(device);
+  ASSERT_EQ(cleared.width, 160);
+  EXPECT_EQ(cleared.At(159, 119), 0xFF102030u) << "the target and the depth buffer differ in size";
+  IDirect3DSurface9* back = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  device->SetRenderTarget(0, back);
+  back->Release();
+  level->Release();
+  target->Release();
+  EXPECT_EQ(device->Release(), 0u);
+  DestroyWindow(window);
+  UnregisterClassA("qv-made-size", nullptr);
 }
 
 }  // namespace

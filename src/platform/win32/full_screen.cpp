@@ -16,6 +16,8 @@ BOOL QvSetWindowFullScreen(HWND handle, BOOL fullScreen, DWORD windowedStyle, IN
                              outer.bottom - rect.bottom};
   // The frame grows outwards from the client area's corner at (0, 0), as at creation.
   window->rect = RECT{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+  window->madeWidth = rect.right;
+  window->madeHeight = rect.bottom;
   window->visible = true;
   window->needsPaint = true;
   if (window->sdl == nullptr) return TRUE;

@@ -28,6 +28,7 @@ struct QvWindow {
   std::string title;
   RECT rect{};          // whole window, frame included
   RECT clientInset{};   // frame widths: left, top, right, bottom
+  INT madeWidth = 0, madeHeight = 0;  // the client area the program asked for (creation, full-screen switch)
   SDL_Window* sdl = nullptr;
   bool visible = false;
   bool needsPaint = false;

@@ -39,7 +39,8 @@ QvDesktop Desktop() { return QvWs().headless ? QvWs().headlessDesktop : RealDesk
 
 SDL_Window* MakeSdlWindow(QvWindow& window) {
   if (!QvStartVideo()) return nullptr;
-  INT width = std::max<INT>(1, window.rect.right - window.rect.left - window.clientInset.left - window.clientInset.right);
+  INT width =
+      std::max<INT>(1, window.rect.right - window.rect.left - window.clientInset.left - window.clientInset.right);
   INT height =
       std::max<INT>(1, window.rect.bottom - window.rect.top - window.clientInset.top - window.clientInset.bottom);
   // High-density screens: the drawable gets every pixel; sizes stay in points.
@@ -72,6 +73,14 @@ bool QvStartVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   ws.videoStarted = true;
   QvWatchForLostWindows();
+  return true;
+}
+
+bool QvMadeClientSize(HWND handle, int* width, int* height) {
+  const QvWindow* window = QvFindWindow(handle);
+  if (window == nullptr) return false;
+  *width = window->madeWidth;
+  *height = window->madeHeight;
   return true;
 }
 
@@ -163,6 +172,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   window->rect = RECT{x, y, x + width, y + height};
   window->clientInset = FrameInsets(style);
+  window->madeWidth = std::max<INT>(1, width - window->clientInset.left - window->clientInset.right);
+  window->madeHeight = std::max<INT>(1, height - window->clientInset.top - window->clientInset.bottom);
   window->visible = (style & WS_VISIBLE) != 0;
   window->needsPaint = window->visible;
   window->dc.window = window.get();

@@ -143,3 +143,15 @@ void QvGlContext::SetSwapInterval(int interval) {
 void QvGlContext::Swap() { SDL_GL_SwapWindow(window_); }
 
 void QvGlContext::DrawableSize(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }
+
+bool QvGlContext::LoseForTest() {
+  if (context_ == nullptr) return false;
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  g_current = nullptr;
+  context_ = SDL_GL_CreateContext(window_);
+  if (context_ == nullptr) return false;
+  MakeCurrent();
+  lostForTest_ = true;
+  return true;
+}

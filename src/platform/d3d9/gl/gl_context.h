@@ -24,10 +24,18 @@ class QvGlContext {
   void Swap();
   void DrawableSize(int* width, int* height) const;
   SDL_Window* Window() const { return window_; }
+  // The context is gone with every object made in it (in a browser: the page's WebGL context
+  // was lost, and may be given back later). A desktop context is lost only by LoseForTest.
+  bool Lost() const;
+  // For tests: the context is replaced by a new one, in which no object of the old exists,
+  // and Lost() says so until RestoreForTest.
+  bool LoseForTest();
+  void RestoreForTest() { lostForTest_ = false; }
 
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool ownsWindow_ = false;
   bool startedVideo_ = false;
+  bool lostForTest_ = false;
 };

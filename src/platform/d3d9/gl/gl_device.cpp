@@ -11,10 +11,11 @@
 #include "platform/d3d9/device_defaults.h"
 #include "platform/d3d9/device_report.h"
 #include "platform/d3d9/drawing_switch.h"
-#include "platform/d3d9/gl_switches.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_device_impl.h"
 #include "platform/d3d9/gl/gl_dialect.h"
+#include "platform/d3d9/gl_switches.h"
+#include "platform/win32/sdl_window.h"
 
 namespace {
 
@@ -58,8 +59,10 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
     return false;
   }
   if (params_.BackBufferWidth == 0 || params_.BackBufferHeight == 0) {
+    // The client area the program gave its window, which the render targets it makes share:
+    // a page may already have stretched its canvas (see QvMadeClientSize).
     int w = 0, h = 0;
-    SDL_GetWindowSize(context_.Window(), &w, &h);
+    if (!QvMadeClientSize(window, &w, &h)) SDL_GetWindowSize(context_.Window(), &w, &h);
     params_.BackBufferWidth = w > 0 ? w : 640;
     params_.BackBufferHeight = h > 0 ? h : 480;
   }
@@ -76,6 +79,22 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
     return false;
   }
 
+  MakeContextObjects();
+  backBuffer_ = std::make_unique<QvGlBackBufferSurface>(this);
+  if (!CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight)) {
+    // Its size is fine (checked above): what the driver could not give is most often memory.
+    *error = "the driver could not make the " + SizeText(params_.BackBufferWidth, params_.BackBufferHeight) +
+             " back buffer (its framebuffer is incomplete; it needs " +
+             QvMemorySizeText(static_cast<uint64_t>(params_.BackBufferWidth) * params_.BackBufferHeight * 8) +
+             " of memory with its depth buffer)";
+    return false;
+  }
+  ResetState();
+  *params = params_;
+  return true;
+}
+
+void QvGlDevice::MakeContextObjects() {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &upBuffer_);
@@ -101,19 +120,30 @@ bool QvGlDevice::Init(HWND window, D3DPRESENT_PARAMETERS* params, std::string* e
   glVertexAttrib4f(QvAttribSpecular, 0, 0, 0, 0);
   glVertexAttrib4f(QvAttribNormal, 0, 0, 0, 0);
   glVertexAttrib4f(QvAttribPSize, 1, 0, 0, 0);
+}
 
-  backBuffer_ = std::make_unique<QvGlBackBufferSurface>(this);
-  if (!CreateBackBuffer(params_.BackBufferWidth, params_.BackBufferHeight)) {
-    // Its size is fine (checked above): what the driver could not give is most often memory.
-    *error = "the driver could not make the " + SizeText(params_.BackBufferWidth, params_.BackBufferHeight) +
-             " back buffer (its framebuffer is incomplete; it needs " +
-             QvMemorySizeText(static_cast<uint64_t>(params_.BackBufferWidth) * params_.BackBufferHeight * 8) +
-             " of memory with its depth buffer)";
-    return false;
+void QvGlDevice::RemakeObjects() {
+  context_.MakeCurrent();
+  vao_ = backFbo_ = backColor_ = depthRb_ = upBuffer_ = 0;
+  upOffset_ = 0;
+  vertexArrays_.clear();
+  currentInput_ = nullptr;
+  program_ = nullptr;
+  MakeContextObjects();
+  for (QvGlTextureBase* texture : liveTextures_) texture->Remake();
+  for (QvGlBufferStore* buffer : liveBuffers_) buffer->Remake();
+  programs_.Remake();
+  ForgetOpenGlState();
+  keyDirty_ = inputDirty_ = true;
+  for (uint32_t& g : gen_) ++g;
+}
+
+HRESULT QvGlDevice::TestCooperativeLevel() {
+  if (context_.Lost()) {
+    contextLost_ = true;
+    return D3DERR_DEVICELOST;
   }
-  ResetState();
-  *params = params_;
-  return true;
+  return contextLost_ ? D3DERR_DEVICENOTRESET : D3D_OK;
 }
 
 bool QvGlDevice::ReadLimits(std::string* error) {
@@ -258,6 +288,10 @@ BOOL QvGlDevice::ShowCursor(BOOL show) {
 
 HRESULT QvGlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (params == nullptr) return D3DERR_INVALIDCALL;
+  if (context_.Lost()) {
+    contextLost_ = true;
+    return D3DERR_DEVICELOST;
+  }
   const UINT w = params->BackBufferWidth ? params->BackBufferWidth : params_.BackBufferWidth;
   const UINT h = params->BackBufferHeight ? params->BackBufferHeight : params_.BackBufferHeight;
   if (const std::string big = TargetTooLarge(w, h); !big.empty()) {
@@ -270,6 +304,18 @@ HRESULT QvGlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
   autoDepth_ = params_.EnableAutoDepthStencil != 0;
   context_.SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  if (contextLost_) {
+    // The context went with every OpenGL object, but the Direct3D state the program set is
+    // still its own (the demo sets its projection once, at load): the objects are made
+    // again and drawing goes on with the same state.
+    RemakeObjects();
+    contextLost_ = false;
+    const bool complete = CreateBackBuffer(w, h);
+    gl_.fbo = ~0u;
+    BindRenderTarget();
+    *params = params_;
+    return complete ? D3D_OK : D3DERR_NOTAVAILABLE;
+  }
   if (renderTarget_ != backBuffer_.get() && renderTarget_ != nullptr) renderTarget_->Release();
   const bool complete = CreateBackBuffer(w, h);
   ResetState();
@@ -645,6 +691,10 @@ HRESULT QvGlDevice::WarmUpPrograms(const void* list, size_t bytes, UINT* built, 
   if (statesDrawn != nullptr) *statesDrawn = drawn;
   return D3D_OK;
 }
+
+bool QvGlLoseContextForTest(IDirect3DDevice9* device) { return static_cast<QvGlDevice*>(device)->LoseContextForTest(); }
+
+void QvGlRestoreContextForTest(IDirect3DDevice9* device) { static_cast<QvGlDevice*>(device)->RestoreContextForTest(); }
 
 int QvGlSwapInterval(IDirect3DDevice9* device) {
   static_cast<QvGlDevice*>(device)->MakeCurrent();

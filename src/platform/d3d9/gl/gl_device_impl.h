@@ -38,7 +38,8 @@ class QvGlDevice final : public IDirect3DDevice9,
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override;
 
-  HRESULT TestCooperativeLevel() override { return D3D_OK; }
+  // D3DERR_DEVICELOST while the context is lost, D3DERR_DEVICENOTRESET once it is back.
+  HRESULT TestCooperativeLevel() override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
   HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
   BOOL ShowCursor(BOOL show) override;
@@ -119,6 +120,15 @@ class QvGlDevice final : public IDirect3DDevice9,
   void ForgetTextureId(GLuint id);
   void ForgetBuffer(GLuint id);  // a vertex or index buffer is being deleted
   GLuint DepthRenderbuffer() const { return autoDepth_ ? depthRb_ : 0; }
+  // Textures and buffers made again when a lost context comes back.
+  void Track(QvGlTextureBase* texture) { liveTextures_.push_back(texture); }
+  void Untrack(QvGlTextureBase* texture) { std::erase(liveTextures_, texture); }
+  void Track(QvGlBufferStore* buffer) { liveBuffers_.push_back(buffer); }
+  void Untrack(QvGlBufferStore* buffer) { std::erase(liveBuffers_, buffer); }
+  // For tests: the context is replaced by an empty one, as a browser loses a page's, and
+  // is given back by RestoreContextForTest (the program then resets the device).
+  bool LoseContextForTest() { return context_.LoseForTest(); }
+  void RestoreContextForTest() { context_.RestoreForTest(); }
   size_t ProgramCount() const { return programs_.Size(); }
 
   // The driver's limits, read once when the device is made.
@@ -133,6 +143,11 @@ class QvGlDevice final : public IDirect3DDevice9,
   // Why a render target (or back buffer) of width x height cannot be made; empty when it can.
   std::string TargetTooLarge(UINT width, UINT height) const;
   bool CreateBackBuffer(UINT width, UINT height);
+  // The objects of the device's own that live as long as the context (Init, RemakeObjects).
+  void MakeContextObjects();
+  // After a lost context: every OpenGL object made again, textures and buffers from the
+  // copies they keep; the old names are dropped, not deleted (they mean nothing now).
+  void RemakeObjects();
   bool FitsTextureLimits(const char* what, UINT width, UINT height, DWORD usage, GLint limit) const;
   bool RenderTargetComplete(QvGlTextureBase* texture, UINT faces);
   void ResetState();
@@ -170,6 +185,9 @@ class QvGlDevice final : public IDirect3DDevice9,
 
   ULONG refs_ = 1;
   QvGlContext context_;
+  bool contextLost_ = false;  // seen lost; cleared by the Reset that follows its return
+  std::vector<QvGlTextureBase*> liveTextures_;
+  std::vector<QvGlBufferStore*> liveBuffers_;
   Limits limits_;
   D3DPRESENT_PARAMETERS params_{};
   bool autoDepth_ = false;

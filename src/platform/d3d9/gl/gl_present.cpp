@@ -10,6 +10,10 @@
 HRESULT QvGlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   QvNoteFrameDeviceCounts(counts_);
   counts_ = {};
+  if (contextLost_ || context_.Lost()) {
+    contextLost_ = true;
+    return D3DERR_DEVICELOST;
+  }
   context_.MakeCurrent();
   ShowInWindow(QvDrawingSkipped() ? 0 : backFbo_);
   gl_.fbo = ~0u;

@@ -1,15 +1,17 @@
 #include "platform/d3d9/gl/gl_program.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "platform/d3d9/device_report.h"
-#include "platform/d3d9/gl_switches.h"
 #include "platform/d3d9/gl/ff_glsl.h"
 #include "platform/d3d9/gl/gl_debug.h"
 #include "platform/d3d9/gl/gl_dialect.h"
+#include "platform/d3d9/gl_switches.h"
 
 namespace {
 
@@ -116,7 +118,9 @@ QvGlProgram* QvProgramCache::Get(const QvFFKey& key) {
   QvGlProgram* program = found != programs_.end() ? found->second.get() : Build(key);
   if (!program->drawn) {
     program->drawn = true;
-    drawnOrder_.push_back(key);
+    // After a lost context a key may be on the list already.
+    if (!rebuilt_ || std::find(drawnOrder_.begin(), drawnOrder_.end(), key) == drawnOrder_.end())
+      drawnOrder_.push_back(key);
   }
   return program;
 }
@@ -170,6 +174,14 @@ bool QvProgramCache::WarmUp(const void* list, size_t bytes, unsigned* built) {
     ++*built;
   }
   return true;
+}
+
+void QvProgramCache::Remake() {
+  // Built again as draws ask for them: a frame needs a few of them, the first frame after the
+  // context returns does not wait for all. The drawn list keeps its keys.
+  for (auto& [key, program] : programs_) program->id = 0;  // not deleted: the name went with the context
+  programs_.clear();
+  rebuilt_ = true;
 }
 
 QvGlProgram* QvProgramCache::Build(const QvFFKey& key) {

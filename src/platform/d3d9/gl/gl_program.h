@@ -55,6 +55,9 @@ class QvProgramCache {
     return found == programs_.end() ? nullptr : found->second.get();
   }
   size_t Size() const { return programs_.size(); }
+  // After a lost context: the programs are built again when next asked for; the old names
+  // are dropped.
+  void Remake();
   void Clear() {
     programs_.clear();
     drawnOrder_.clear();
@@ -74,6 +77,7 @@ class QvProgramCache {
 
   std::unordered_map<QvFFKey, std::unique_ptr<QvGlProgram>, QvFFKeyHash> programs_;
   std::vector<QvFFKey> drawnOrder_;
+  bool rebuilt_ = false;  // Remake ran: keys come back to Get a second time
   BodyLookup lookup_;
   void* owner_;
   std::string dumpDir_;

@@ -210,29 +210,60 @@ QvGlTextureBase::QvGlTextureBase(QvGlDevice* device, QvTexKind kind, UINT width,
     : device_(device), kind_(kind), levels_(levels), usage_(usage), format_(format), pool_(pool), gl_(gl) {
   const UINT faces = kind == QvTexKind::Cube ? 6 : 1;
   faces_.resize(static_cast<size_t>(faces) * levels);
-  glGenTextures(1, &id_);
-  glActiveTexture(GL_TEXTURE0);
-  const GLenum target = Target();
-  glBindTexture(target, id_);
   for (UINT level = 0; level < levels; ++level) {
     const UINT w = std::max(1u, width >> level), h = std::max(1u, height >> level);
     for (UINT face = 0; face < faces; ++face) {
       Level& l = faces_[face * levels + level];
       l.width = w;
       l.height = h;
-      const GLenum image = kind == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
-      glTexImage2D(image, level, gl.internalFormat, w, h, 0, gl.uploadFormat, gl.uploadType, nullptr);
       bytes_ += static_cast<uint64_t>(w) * h * gl.bytesPerPixel;
+    }
+  }
+  MakeStorage();
+  device_->Track(this);
+}
+
+void QvGlTextureBase::MakeStorage() {
+  glGenTextures(1, &id_);
+  glActiveTexture(GL_TEXTURE0);
+  const GLenum target = Target();
+  glBindTexture(target, id_);
+  const UINT faces = kind_ == QvTexKind::Cube ? 6 : 1;
+  for (UINT level = 0; level < levels_; ++level) {
+    for (UINT face = 0; face < faces; ++face) {
+      const Level& l = faces_[face * levels_ + level];
+      const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+      glTexImage2D(image, level, gl_.internalFormat, l.width, l.height, 0, gl_.uploadFormat, gl_.uploadType, nullptr);
     }
   }
   outOfMemory_ = QvGlOutOfMemory("glTexImage2D");
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
-  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
-  QvGlApplySwizzle(target, gl);
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels_) - 1);
+  QvGlApplySwizzle(target, gl_);
   device_->ForgetTextureId(0);  // the binding above replaced whatever unit state we tracked
 }
 
+void QvGlTextureBase::Remake() {
+  MakeStorage();
+  const UINT faces = kind_ == QvTexKind::Cube ? 6 : 1;
+  bool generated = false;
+  for (UINT face = 0; face < faces; ++face) {
+    for (UINT level = 0; level < levels_; ++level) {
+      Level& l = faces_[face * levels_ + level];
+      if (l.surface) l.surface->DropFramebuffer();
+      generated |= l.generated;
+      if (l.uploaded && !l.bits.empty()) SendLevel(face, level);
+    }
+  }
+  if (generated) {
+    glBindTexture(Target(), id_);
+    glGenerateMipmap(Target());
+  }
+  device_->ForgetTextureId(0);
+}
+
 QvGlTextureBase::~QvGlTextureBase() {
+  device_->Untrack(this);
   device_->MakeCurrent();
   faces_.clear();  // surfaces first: they may own framebuffers
   device_->ForgetTextureId(id_);
@@ -315,12 +346,10 @@ HRESULT QvGlTextureBase::Unlock(UINT face, UINT level) {
   return D3D_OK;
 }
 
-void QvGlTextureBase::Upload(UINT face, UINT level) {
+void QvGlTextureBase::SendLevel(UINT face, UINT level) {
   Level* l = LevelAt(face, level);
-  device_->MakeCurrent();
   glActiveTexture(GL_TEXTURE0);
-  const GLenum target = Target();
-  glBindTexture(target, id_);
+  glBindTexture(Target(), id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   const GLenum image = kind_ == QvTexKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
@@ -328,6 +357,13 @@ void QvGlTextureBase::Upload(UINT face, UINT level) {
   std::vector<uint8_t> converted;
   const void* texels = QvGlUploadBits(gl_, l->bits.data(), static_cast<size_t>(l->width) * l->height, &converted);
   glTexSubImage2D(image, level, 0, 0, l->width, l->height, gl_.uploadFormat, gl_.uploadType, texels);
+}
+
+void QvGlTextureBase::Upload(UINT face, UINT level) {
+  Level* l = LevelAt(face, level);
+  device_->MakeCurrent();
+  SendLevel(face, level);
+  const GLenum target = Target();
   l->uploaded = true;
   l->generated = false;
   ++l->uploads;
@@ -388,9 +424,18 @@ QvGlTextureBase* QvGlTextureOf(IDirect3DBaseTexture9* texture) {
 // Buffers
 
 QvGlBufferStore::QvGlBufferStore(UINT length, DWORD usage, bool indices)
-    : length_(length), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
+    : length_(length), indices_(indices), dynamic_((usage & D3DUSAGE_DYNAMIC) != 0) {
+  MakeStorage();
+}
+
+void QvGlBufferStore::Remake() {
+  MakeStorage();
+  if (filled_ && !bits_.empty()) glBufferSubData(GL_COPY_WRITE_BUFFER, 0, length_, bits_.data());
+}
+
+void QvGlBufferStore::MakeStorage() {
   glGenBuffers(1, &id_);
-  if (indices && QvGlEs()) {
+  if (indices_ && QvGlEs()) {
     // WebGL gives a buffer its kind at its first binding, and a buffer first bound for copies
     // can never hold indices: an index buffer is first bound as one, in the default vertex
     // array object (the device draws with its own).
@@ -401,7 +446,7 @@ QvGlBufferStore::QvGlBufferStore(UINT length, DWORD usage, bool indices)
     glBindVertexArray(static_cast<GLuint>(vao));
   }
   glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
-  glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(GL_COPY_WRITE_BUFFER, length_, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   outOfMemory_ = QvGlOutOfMemory("glBufferData");
 }
 
@@ -457,10 +502,13 @@ HRESULT QvGlBufferStore::Unlock() {
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
 QvGlBuffer<Interface, Desc, Type>::QvGlBuffer(QvGlDevice* device, const Desc& desc)
-    : QvGlResource<Interface>(device), store_(desc.Size, desc.Usage, Type == D3DRTYPE_INDEXBUFFER), desc_(desc) {}
+    : QvGlResource<Interface>(device), store_(desc.Size, desc.Usage, Type == D3DRTYPE_INDEXBUFFER), desc_(desc) {
+  device->Track(&store_);
+}
 
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
 QvGlBuffer<Interface, Desc, Type>::~QvGlBuffer() {
+  this->device_->Untrack(&store_);
   this->device_->MakeCurrent();
   this->device_->ForgetBuffer(Id());
 }

@@ -76,6 +76,12 @@ class QvGlTextureSurface final : public QvGlSurfaceBase {
   uint8_t* CpuBits(int* pitch) override;
   // The framebuffer's depth attachment follows the device's depth buffer.
   void AttachDepth(GLuint depthRenderbuffer);
+  // After a lost context: the framebuffer is made again when next asked for.
+  void DropFramebuffer() {
+    fbo_ = 0;
+    attachedDepth_ = ~0u;
+    incomplete_ = false;
+  }
 
  private:
   QvGlTextureBase* owner_;
@@ -157,6 +163,9 @@ class QvGlTextureBase {
   // The driver could not give the texture its storage: Bytes() were asked for.
   bool OutOfMemory() const { return outOfMemory_; }
   uint64_t Bytes() const { return bytes_; }
+  // After a lost context: the texture is made again with the contents it keeps (on ES every
+  // level keeps its copy; render targets start cleared, as when they were made).
+  void Remake();
 
  protected:
   struct Level {
@@ -173,6 +182,10 @@ class QvGlTextureBase {
   };
   Level* LevelAt(UINT face, UINT level);
   void Upload(UINT face, UINT level);
+  // The OpenGL texture with empty levels of the sizes given.
+  void MakeStorage();
+  // Sends the level's copy to the texture.
+  void SendLevel(UINT face, UINT level);
 
   QvGlDevice* device_;
   QvTexKind kind_;
@@ -237,11 +250,16 @@ class QvGlBufferStore {
   GLuint Id() const { return id_; }
   UINT Length() const { return length_; }
   bool OutOfMemory() const { return outOfMemory_; }  // the driver could not give it storage
+  // After a lost context: the buffer is made again with the copy it keeps (on ES, always).
+  void Remake();
 
  private:
+  void MakeStorage();
+
   GLuint id_ = 0;
   UINT length_;
   bool outOfMemory_ = false;
+  bool indices_;
   // The lockable copy: dropped after the first upload unless the buffer is DYNAMIC (a later
   // lock reads the buffer back, and a buffer written again keeps its copy from then on).
   std::vector<uint8_t> bits_;
