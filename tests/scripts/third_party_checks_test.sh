@@ -14,22 +14,9 @@ source_dir=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in cc cmake ninja dpkg-source; do
-  command -v "$tool" >/dev/null || fail "$tool is missing, so the script cannot be run here"
-done
-
+. "$(dirname "$0")/third_party_fixture.sh"
 project="$work/project"
-mkdir -p "$project/scripts/third-party.d" "$project/cmake"
-cp "$source_dir/scripts/third-party" "$project/scripts/"
-echo "probe 1.0" >"$project/cmake/third-party.versions"
-cat >"$project/scripts/third-party.d/toolchain-host" <<'EOF'
-tp_target=host
-tp_hashed_files=()
-tp_options_probe=(-DPROBE_OPTION=from-toolchain)
-tp_cmake=(cmake)
-tp_check() { :; }
-tp_compiler_version() { echo "cc-test1"; }
-EOF
+qv_third_party_project "$project" "$source_dir" "tp_options_probe=(-DPROBE_OPTION=from-toolchain)"
 cat >"$project/scripts/third-party.d/probe" <<'EOF'
 tp_build() { tp_cmake_build "$1"; }
 EOF
@@ -48,7 +35,6 @@ file(WRITE "${CMAKE_BINARY_DIR}/probe.txt"
      "strlen=${HAVE_STRLEN}\nnosuch=${HAVE_NO_SUCH_HEADER}\noption=${PROBE_OPTION}\n")
 install(FILES "${CMAKE_BINARY_DIR}/probe.txt" DESTINATION share)
 EOF
-. "$(dirname "$0")/third_party_fixture.sh"
 qv_cache_source_package "$cache" probe 1.0 "$probe_source"
 
 run() {  # run [env...]: builds probe; prints the installed probe.txt

@@ -1,5 +1,23 @@
-# Sourced by the tests of scripts/third-party: puts a stand-in Debian source package into a
-# cache folder, in the form the script keeps what apt-get downloaded, so nothing is fetched.
+# Sourced by the tests of scripts/third-party: a copy of the script with a toolchain for this
+# machine's own cc, and a stand-in Debian source package put into a cache folder in the form the
+# script keeps what apt-get downloaded, so nothing is fetched. The tests define fail().
+
+# qv_third_party_project PROJECT SOURCE_DIR [TOOLCHAIN LINE...]: PROJECT gets a copy of
+# SOURCE_DIR's scripts/third-party, the version "probe 1.0" and the toolchain "host", with the
+# extra lines given.
+qv_third_party_project() {
+  local project="$1" source_dir="$2" tool
+  shift 2
+  for tool in cc cmake ninja dpkg-source; do
+    command -v "$tool" >/dev/null || fail "$tool is missing, so the script cannot be run here"
+  done
+  mkdir -p "$project/scripts/third-party.d" "$project/cmake"
+  cp "$source_dir/scripts/third-party" "$project/scripts/"
+  echo "probe 1.0" >"$project/cmake/third-party.versions"
+  { printf '%s\n' "tp_target=host" "tp_hashed_files=()" "tp_cmake=(cmake)" "tp_check() { :; }" \
+      'tp_compiler_version() { echo "cc-test1"; }' "$@"; } >"$project/scripts/third-party.d/toolchain-host"
+}
+
 # qv_cache_source_package CACHE NAME VERSION FOLDER: FOLDER's files become NAME's source package
 # (format "3.0 (native)") in CACHE/source-packages/NAME_VERSION/.
 qv_cache_source_package() {

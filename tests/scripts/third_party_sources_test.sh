@@ -7,23 +7,11 @@
 set -euo pipefail
 source_dir=$(realpath "$1")
 work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in cc cmake ninja dpkg-source; do
-  command -v "$tool" >/dev/null || fail "$tool is missing, so the script cannot be run here"
-done
-
+. "$(dirname "$0")/third_party_fixture.sh"
 project="$work/project"
-mkdir -p "$project/scripts/third-party.d" "$project/cmake"
-cp "$source_dir/scripts/third-party" "$project/scripts/"
-echo "probe 1.0" >"$project/cmake/third-party.versions"
-cat >"$project/scripts/third-party.d/toolchain-host" <<'TOOLCHAIN'
-tp_target=host
-tp_hashed_files=()
-tp_cmake=(cmake)
-tp_check() { :; }
-tp_compiler_version() { echo "cc-test1"; }
-TOOLCHAIN
+qv_third_party_project "$project" "$source_dir"
 # The recipe fails when it finds its own leftovers, then leaves some: it renames the header the
 # project needs and drops a new file. $1 is the source folder the script hands it.
 recipe() {  # recipe MARK: the recipe, with MARK in it so that each version rebuilds
@@ -47,7 +35,6 @@ project(probe NONE)
 install(FILES probe.h DESTINATION include)
 CMAKE
 cache="$work/cache"
-. "$(dirname "$0")/third_party_fixture.sh"
 qv_cache_source_package "$cache" probe 1.0 "$probe_source" || fail "could not make the stand-in source package"
 cached_before=$(cd "$cache/source-packages" && find . -type f -exec sha256sum {} + | sort)
 
