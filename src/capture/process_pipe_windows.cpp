@@ -6,16 +6,9 @@
 #include <string_view>
 
 #include "capture/process_pipe.h"
+#include "platform/files/wide_text_windows.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
 
 std::string SystemMessage(DWORD error) {
   char* text = nullptr;
@@ -29,7 +22,7 @@ std::string SystemMessage(DWORD error) {
 }
 
 bool IsFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  const DWORD attributes = GetFileAttributesW(QvWideText(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -117,7 +110,7 @@ ProcessPipe::ProcessPipe(const std::vector<std::string>& args) {
   std::wstring line;
   for (const std::string& arg : args) {
     if (!line.empty()) line += L' ';
-    AppendQuoted(line, Wide(arg));
+    AppendQuoted(line, QvWideText(arg));
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -128,7 +121,7 @@ ProcessPipe::ProcessPipe(const std::vector<std::string>& args) {
   PROCESS_INFORMATION info{};
   // A process group of its own: Ctrl+C in the console reaches this process only, which then
   // ends the child itself.
-  const BOOL started = CreateProcessW(Wide(file).c_str(), line.data(), nullptr, nullptr, TRUE,
+  const BOOL started = CreateProcessW(QvWideText(file).c_str(), line.data(), nullptr, nullptr, TRUE,
                                       CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &info);
   const DWORD error = GetLastError();
   CloseHandle(read);

@@ -7,17 +7,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include "platform/files/wide_text_windows.h"
 #include "platform/win32/message_box_system.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const int count = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(count > 0 ? count : 1), L'\0');
-  if (count > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), count);
-  wide.pop_back();  // the terminating zero
-  return wide;
-}
 
 HWND NativeWindow(SDL_Window* window) {
   if (window == nullptr) return nullptr;
@@ -34,7 +27,7 @@ int QvShowSystemMessageBox(SDL_Window* owner, const std::string& caption, const 
   // back to the task bar first.
   if (owner != nullptr && (SDL_GetWindowFlags(owner) & SDL_WINDOW_FULLSCREEN) != 0) SDL_MinimizeWindow(owner);
   std::wstring shown;
-  for (const wchar_t c : Wide(text)) {
+  for (const wchar_t c : QvWideText(text)) {
     if (c == L'\n') shown += L'\r';
     shown += c;
   }
@@ -42,5 +35,5 @@ int QvShowSystemMessageBox(SDL_Window* owner, const std::string& caption, const 
   const HWND native = NativeWindow(owner);
   // Without an owner it still comes above a window that covers the screen.
   const UINT place = MB_SETFOREGROUND | (native == nullptr ? MB_TOPMOST : 0);
-  return MessageBoxW(native, shown.c_str(), Wide(caption).c_str(), type | place);
+  return MessageBoxW(native, shown.c_str(), QvWideText(caption).c_str(), type | place);
 }
